@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test layer; fails on the first failing layer.
+#   1. native unit and integration tests (CTest, GoogleTest; GUI cases under their own Xvfb)
+#   2. pure page modules and tools (node --test tests/node)
+#   3. pages in headless Chromium (node --test tests/browser)
+#   4. the real program end to end under Xvfb (node --test tests/e2e)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+BUILD=${BUILD:-build}
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" -j"$(nproc)"
+
+export WOBBLIN_BUILD_DIR="$PWD/$BUILD"
+mkdir -p test-output
+
+layer() { echo; echo "=== $1 ==="; }
+
+layer "native tests"
+ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300
+
+has_tests() { [[ -d "$1" ]] && find "$1" -name '*.test.js' -o -name '*.test.mjs' | grep -q .; }
+
+for dir in tests/node tests/browser tests/e2e; do
+  if has_tests "$dir"; then
+    layer "$dir"
+    # Browser and desktop layers share one display server per file; run files one at a time there.
+    conc=$(nproc); [[ $dir != tests/node ]] && conc=4
+    node --test --test-concurrency="$conc" --test-timeout=600000 "$dir/"
+  fi
+done
