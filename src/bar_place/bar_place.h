@@ -1,27 +1,19 @@
 // The bar window ("team"): opening it, and the native side of the bar page's two commands.
 // Callers: the tray's bar item and the pet menu's bar action (open_team_window,
-// open_bar_home), the command dispatcher (team_place, team_drag, after checking their
-// arguments), the stage thread (bar_hidden_for_tag around a Play Tag round) and the set-up step
-// (set_bar_desktop).
-// Thread contract: main thread only, except bar_hidden_for_tag (any thread).
+// open_bar_home), the command dispatcher (team_place_request, team_drag_request, after checking
+// their arguments).
+// The bar reads the left mouse button through a desktop of its own (open_system_desktop).
+// Thread contract: main thread only.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "common/result.h"
-#include "desktop/desktop.h"
 #include "shell/shell.h"
 
 namespace wob {
-
-// The desktop whose left button the bar's drag and release watchers read; set once at set-up,
-// before the first bar window, and kept for the life of the process. Without it the button
-// reads as up.
-void set_bar_desktop(desktop::Desktop& desktop);
 
 // Shows, focuses and re-pages an existing bar window ("team-open-page" with the page text), or
 // creates it hidden on "team.html?page=<page>"; the page's first team_place shows it.
@@ -34,13 +26,10 @@ void open_bar_home(shell::App& app);
 // user is moving it, shows it (focusing it when it was hidden) unless the stage keeps it hidden
 // for a Play Tag round, and starts the screen watcher once. Null, or the placing or showing
 // error ("no screen").
-Result<nlohmann::json> team_place(shell::App& app, const std::string& dock, double length);
+Result<nlohmann::json> team_place_request(shell::App& app, const std::string& dock, double length);
 // team_drag {grabX, grabY}: the pointer's spot inside the bar page at the press, logical px.
 // Follows the pointer until the left button is released; a second drag meanwhile and values
-// that are not finite start nothing. Always null.
-Result<nlohmann::json> team_drag(shell::App& app, double grab_x, double grab_y);
-
-// 1 while the stage keeps the bar hidden for a Play Tag round (the stage swaps it).
-std::atomic<uint8_t>& bar_hidden_for_tag();
+// that are not finite start nothing. The command answers null.
+void team_drag_request(shell::App& app, double grab_x, double grab_y);
 
 }  // namespace wob

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <thread>
 
-#include "bar_place/bar_place.h"
 #include "bar_place/place_file.h"
 
 namespace wob::bar {
@@ -48,11 +47,6 @@ BarContext::BarContext()
         // A thread that cannot start throws here and stops the program.
         std::thread([loop = std::move(loop)] { while (loop->tick()) {} }).detach();
       }) {}
-
-BarContext& context() {
-  static BarContext ctx;
-  return ctx;
-}
 
 std::pair<std::vector<MonitorRect>, std::size_t> monitor_rects(shell::App& app) {
   std::vector<MonitorRect> list;
@@ -116,7 +110,7 @@ Result<nlohmann::json> place_request(BarContext& ctx, shell::App& app, const std
     if (!placed) return error(placed.error());
   }
   // A redraw during a Play Tag round must not bring back the bar the stage hid for it.
-  if (!ctx.flags.hidden_for_tag.load()) {
+  if (!ctx.hidden_for_tag->load()) {
     auto shown = app.show(kBarLabel);
     if (!shown) return error(shown.error());
     if (!was_visible) (void)app.focus(kBarLabel);
@@ -229,28 +223,3 @@ Status open_team_window(BarContext& ctx, shell::App& app, const std::string& pag
 }
 
 }  // namespace wob::bar
-
-namespace wob {
-
-void set_bar_desktop(desktop::Desktop& desktop) {
-  bar::context().left_button = [&desktop] { return desktop.button_down(desktop::Button::left); };
-}
-
-Status open_team_window(shell::App& app, const std::string& page) {
-  return bar::open_team_window(bar::context(), app, page);
-}
-
-void open_bar_home(shell::App& app) { (void)open_team_window(app, "home"); }
-
-Result<nlohmann::json> team_place(shell::App& app, const std::string& dock, double length) {
-  return bar::place_request(bar::context(), app, dock, length);
-}
-
-Result<nlohmann::json> team_drag(shell::App& app, double grab_x, double grab_y) {
-  bar::page_drag(bar::context(), app, grab_x, grab_y);
-  return nlohmann::json(nullptr);
-}
-
-std::atomic<uint8_t>& bar_hidden_for_tag() { return bar::context().flags.hidden_for_tag; }
-
-}  // namespace wob

@@ -22,17 +22,16 @@ namespace wob::bar {
 
 inline constexpr const char* kBarLabel = "team";
 
+// Everything the bar's steps share. The program keeps one for the process (bar_place.cpp).
 struct BarContext {
   BarState state;
   BarFlags flags;
+  std::atomic<uint8_t>* hidden_for_tag = &flags.hidden_for_tag;  // the stage's flag in the program
   ButtonDown left_button = [] { return false; };
   Sleep sleep;                                   // default: the thread sleeps
   std::function<void(std::unique_ptr<Loop>)> start;  // default: a detached thread ticking it
   BarContext();
 };
-
-// The process's context.
-BarContext& context();
 
 // Work areas in logical px in the shell's order, and the primary display's index (0 when it
 // cannot be read or found).
