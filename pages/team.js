@@ -182,7 +182,7 @@
     flat: ['M5 10h14a2 2 0 0 1 0 4H5a2 2 0 0 1 0-4z'],
     upright: ['M10 5a2 2 0 0 1 4 0v14a2 2 0 0 1-4 0z'],
     startup: ['M12 3v8', 'M7 5.8a8 8 0 1 0 10 0'],
-    out: ['M4 20h16', 'M12 4v11', 'M7.5 10.5L12 15l4.5-4.5'],
+    out: ['M12 8a2.3 2.3 0 1 0 0-4.6 2.3 2.3 0 0 0 0 4.6z', 'M8.2 16.5l1.3-6h5l1.3 6', 'M10 16.5v2.5M14 16.5v2.5', 'M3.5 20.5h17'],
   };
   const SVG = 'http://www.w3.org/2000/svg';
 
@@ -308,9 +308,10 @@
     b.className = 'btn' + (o.cls ? ' ' + o.cls : '');
     b.setAttribute('aria-label', label);
     b.title = label;
-    if (o.icon) b.appendChild(icon(o.icon));
+    if (typeof o.icon === 'string') b.appendChild(icon(o.icon));
+    else if (o.icon) b.appendChild(o.icon);
+    else b.classList.add('no-icon');
     if (o.text) b.appendChild(el('span', 'text', o.text));
-    if (!o.icon && !o.text) b.classList.add('words');
     if (o.onClick) b.addEventListener('click', o.onClick);
     return b;
   }
@@ -392,25 +393,27 @@
     return g;
   }
 
-  function initial(name) {
-    return el('span', 'initial', name.charAt(0));
+  function initial(name, cls) {
+    return el('span', 'initial' + (cls ? ' ' + cls : ''), name.charAt(0));
+  }
+
+  // The companion's face image, as its look stands now.
+  function face(c, cls) {
+    const img = el('img', cls);
+    img.src = Chars.faceFile(c.id, store);
+    img.alt = '';
+    img.draggable = false;
+    // A face not drawn yet shows the companion's initial instead of a broken image.
+    img.addEventListener('error', () => img.replaceWith(initial(c.name, cls)), { once: true });
+    return img;
   }
 
   function faceStrip() {
     const strip = el('div', 'faces');
     for (const c of cast) {
       const out = isOut(c.id);
-      const tile = button(c.name, { cls: 'face' + (out ? ' out' : ''), onClick: () => forward({ page: 'companion', id: c.id }) });
+      const tile = button(c.name, { icon: face(c), cls: 'face' + (out ? ' out' : ''), onClick: () => forward({ page: 'companion', id: c.id }) });
       tile.title = out ? c.name + ' — out' : c.name;
-      const img = el('img');
-      img.src = Chars.faceFile(c.id, store);
-      img.alt = '';
-      img.width = 36;
-      img.height = 36;
-      img.draggable = false;
-      // A face not drawn yet shows the companion's initial instead of a broken image.
-      img.addEventListener('error', () => img.replaceWith(initial(c.name)), { once: true });
-      tile.appendChild(img);
       const gold = el('span', 'gold');
       gold.setAttribute('aria-hidden', 'true');
       tile.appendChild(gold);
@@ -424,7 +427,7 @@
   const CHOICES = {
     size: () => ({
       title: 'Size', icon: 'scale',
-      values: [['s', 'Small'], ['m', 'Medium'], ['l', 'Large']],
+      values: SIZES,
       current: coreShown().size,
       choose: saveSize,
     }),
@@ -448,11 +451,7 @@
     }),
   };
 
-  function pairs(table) {
-    return Array.isArray(table) ? table : Object.entries(table);
-  }
-
-  const SIZE_WORDS = { s: 'Small', m: 'Medium', l: 'Large' };
+  const SIZES = [{ value: 's', label: 'Small' }, { value: 'm', label: 'Medium' }, { value: 'l', label: 'Large' }];
 
   function coreStored() {
     const text = readStored('nubbleton.settings');
@@ -489,7 +488,7 @@
     wobblins() {
       const n = cast.filter((c) => isOut(c.id)).length;
       return frame(heading('Wobblins', 'team', n + ' out'),
-        cast.map((c) => setting(c.name, isOut(c.id) ? 'Out' : 'In', null, () => forward({ page: 'companion', id: c.id }))));
+        cast.map((c) => setting(c.name, isOut(c.id) ? 'Out' : 'In', face(c, 'mini'), () => forward({ page: 'companion', id: c.id }))));
     },
     companion(entry) {
       const c = cast.find((x) => x.id === entry.id);
@@ -508,7 +507,7 @@
       const together = S3.wordOf(S3.TOGETHER, s.together);
       const battery = S3.wordOf(S3.BATTERY, s.battery);
       return frame(heading('Settings', 'gear'), [
-        setting('Size', SIZE_WORDS[coreShown().size] || 'Medium', 'scale', open('size')),
+        setting('Size', S3.wordOf(SIZES, coreShown().size) || 'Medium', 'scale', open('size')),
         tileSwitch('Powers', 'Powers', s.powers, 'power', () => save3d({ powers: !s.powers })),
         setting('TimeOut', line, 'chill', open('timeout'), 'TimeOut: ' + line),
         setting('Together', together, 'together', open('together'), 'Play together: ' + together),
@@ -522,7 +521,7 @@
       const make = CHOICES[entry.field];
       if (!make) return null;
       const c = make();
-      return frame(heading(c.title, c.icon), pairs(c.values).map(([value, label]) =>
+      return frame(heading(c.title, c.icon), c.values.map(({ value, label }) =>
         choice(label, null, value === c.current, () => {
           c.choose(value);
           back();
