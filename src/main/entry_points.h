@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,9 @@ void install_space_change_hook(shell::App& app, desktop::Desktop& desktop);
 
 // src/mac/autostart: rewrites the login item when it exists and points elsewhere; logs failures.
 void refresh_login_item();
+
+// src/updates: the first of the built-in update public keys (a 152-character minisign key text).
+std::string first_update_key();
 
 // src/updates: the background update thread.
 Status start_update_thread(shell::App& app, desktop::Desktop& desktop);

@@ -92,6 +92,42 @@ struct Grant {
 };
 using Grants = std::map<std::string, Grant>;
 
+// The shell permissions a grant may hold, one per page-API call besides invoke.
+inline constexpr const char* kEventListen = "event:listen";
+inline constexpr const char* kEventUnlisten = "event:unlisten";
+inline constexpr const char* kEventEmit = "event:emit";
+inline constexpr const char* kEventEmitTo = "event:emit-to";
+inline constexpr const char* kWindowClose = "window:close";
+
+// The arguments a command takes: the bridge refuses a call with a missing argument or one of
+// another JSON type before the handler runs. Arguments not listed are passed on untouched.
+enum class ArgType { string, number, boolean, object, array, any };
+struct ArgSpec {
+  std::string name;
+  ArgType type = ArgType::any;
+  bool optional = false;  // a missing optional argument is passed on as absent
+};
+using CommandSignatures = std::map<std::string, std::vector<ArgSpec>>;
+
+// The error a command handler gives for a name it does not know: the shell's own refusal text.
+Error unknown_command(const std::string& name);
+
+class PageTable;
+class App;
+
+// What an application is built from.
+struct AppSpec {
+  std::string name;                // product name
+  std::string csp;                 // Content-Security-Policy header of every embedded HTML page
+  const PageTable* pages = nullptr;  // the embedded pages served under wobblin://localhost/
+  Grants grants;                   // by window label; a label without an entry may do nothing
+  CommandSignatures commands;
+  Json plugins = Json::object();   // plug-in configuration by plug-in name ("updater")
+  CommandHandler handler;          // every granted, well-formed command call (main thread)
+  // Runs once on the main thread when the event loop is ready; an error stops the program.
+  std::function<Status(App&)> setup;
+};
+
 struct MenuItem {
   std::string id;  // empty for a separator or a submenu title
   std::string text;
@@ -117,6 +153,15 @@ struct TrayOptions {
 class App {
  public:
   virtual ~App() = default;
+
+  // --- main thread: the event loop. Runs the set-up step, then events until exit(); returns the
+  // exit code. A failed set-up is written to standard error and ends the loop with code 1.
+  virtual int run() = 0;
+  // The configuration of a plug-in (null when there is none). Any thread; never changes.
+  virtual const Json& plugin_config(const std::string& name) const = 0;
+  // No task-bar or pager entry for any window created from now on: the program shows itself
+  // through the tray icon and its windows only. Main thread.
+  virtual void set_accessory_policy() = 0;
 
   // --- any thread
   virtual void post(std::function<void()> task) = 0;
