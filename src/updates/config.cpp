@@ -1,0 +1,30 @@
+#include "updates/config.h"
+
+namespace wob::updates {
+
+const UpdateConfig& builtin_update_config() {
+  static const UpdateConfig config = [] {
+    UpdateConfig c;
+    c.version = WOB_PROGRAM_VERSION;
+    c.service = "https://wobblin.app/api/update";
+    c.keys = {
+        // release key, id A3A9EC7E3AE4BA2A
+        "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IEEzQTlFQzdFM0FFNEJBMkEKUldRcXV1UTZmdXlwbzhQUW5GQkZwaDQy"
+        "QlZqQTVwbmszdVRyWmhCbkJuMk12eG5JVXJZeXZxdFoK",
+        // standby key, id 4B3CB9D4DC82B2BB
+        "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IDRCM0NCOUQ0REM4MkIyQkIKUldTN3NvTGMxTGs4UzRNRFJWMHRyVm5z"
+        "UzA0R2YySXZwcG1XUzJrd0taT05HVkdCRzVnSUlqTUcK",
+    };
+    c.hosts = {"wobblin.app", "www.wobblin.app", "dl.wobblin.app"};
+    return c;
+  }();
+  return config;
+}
+
+nlohmann::json updater_config_record() {
+  return {{"pubkey", builtin_update_config().keys[0]},
+          {"requireSignedVersion", true},
+          {"windows", {{"installMode", "quiet"}}}};
+}
+
+}  // namespace wob::updates
