@@ -5,8 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 missing=()
-while read -r pkg; do
-  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+while read -r line; do
+  [[ -z "$line" || "$line" == \#* ]] && continue
+  # "package|command": a command of that name already installed (Node.js from another source,
+  # with its own npm) stands for the package.
+  pkg=${line%%|*}
+  if [[ "$line" == *"|"* ]] && command -v "${line#*|}" >/dev/null; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi

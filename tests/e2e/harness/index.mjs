@@ -1,0 +1,237 @@
+// The end-to-end harness: a virtual X display with a window manager (and a compositor when asked),
+// the real program with a temporary HOME and XDG folders, test windows of given geometry, input
+// through xdotool, screenshots through ImageMagick. Everything a Session starts, it stops.
+//
+//   const s = await Session.start({ wm: true });      t.after(() => s.close());
+//   const w = await s.openWindow({ geometry: '400x300+100+200' });
+//   const app = s.launch();                          await app.waitForStderr(/…/);
+//   await s.xdotool('mousemove', 120, 220, 'click', 1);
+//   await s.screenshot('test-output/e2e/name.png');
+import { spawn, execFile } from 'node:child_process';
+import { mkdtemp, mkdir, readFile, readdir, rm, stat } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+export const IDENTIFIER = 'app.wobblin.desktop';
+
+// The program under test: $WOBBLIN_BUILD_DIR/wobblin, else build/wobblin.
+export function programPath() {
+  const dir = process.env.WOBBLIN_BUILD_DIR || join(repoRoot, 'build');
+  return join(dir, 'wobblin');
+}
+
+export function sleep(ms) {
+  return new Promise((r) => setTimeout(r, ms));
+}
+
+// Polls check() until it gives a truthy value (returned) or the time is up (throws with what).
+export async function waitFor(check, { timeout = 15000, interval = 50, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+
+// A child process whose output is kept, and that is stopped (with its group) on close.
+class Child {
+  constructor(command, args, options = {}) {
+    this.command = command;
+    this.stdout = '';
+    this.stderr = '';
+    this.proc = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe', ...(options.extraStdio || [])], detached: true, ...options });
+    this.proc.stdout.on('data', (d) => (this.stdout += d));
+    this.proc.stderr.on('data', (d) => (this.stderr += d));
+    this.exited = new Promise((resolveExit) => {
+      this.proc.on('exit', (code, signal) => {
+        this.code = code;
+        this.signal = signal;
+        resolveExit({ code, signal });
+      });
+      this.proc.on('error', (err) => {
+        this.error = err;
+        resolveExit({ code: null, signal: null, error: err });
+      });
+    });
+  }
+  get pid() {
+    return this.proc.pid;
+  }
+  get running() {
+    return this.code === undefined && this.signal === undefined && !this.error;
+  }
+  waitForStderr(pattern, timeout = 15000) {
+    return waitFor(() => pattern.test(this.stderr), { timeout, what: `${pattern} on the standard error of ${this.command}` });
+  }
+  waitForStdout(pattern, timeout = 15000) {
+    return waitFor(() => pattern.test(this.stdout), { timeout, what: `${pattern} on the standard output of ${this.command}` });
+  }
+  // Ends with SIGTERM, then SIGKILL after grace ms; the whole process group goes.
+  async stop(grace = 2000) {
+    if (!this.running) return this.exited;
+    const kill = (sig) => {
+      try {
+        process.kill(-this.proc.pid, sig);
+      } catch {
+        try {
+          this.proc.kill(sig);
+        } catch {}
+      }
+    };
+    kill('SIGTERM');
+    const timer = setTimeout(() => kill('SIGKILL'), grace);
+    const result = await this.exited;
+    clearTimeout(timer);
+    return result;
+  }
+}
+
+export class Session {
+  // options: wm (openbox, default true), compositor (xcompmgr), screen ('1440x900x24'), home (reuse a folder)
+  static async start(options = {}) {
+    const s = new Session();
+    await s.#start(options);
+    return s;
+  }
+
+  #children = [];
+  #ownsHome = false;
+
+  async #start({ wm = true, compositor = false, screen = '1440x900x24', home } = {}) {
+    this.root = home || (await mkdtemp(join(tmpdir(), 'wob-e2e-')));
+    this.#ownsHome = !home;
+    this.home = join(this.root, 'home');
+    this.xdg = {
+      XDG_DATA_HOME: join(this.root, 'data'),
+      XDG_STATE_HOME: join(this.root, 'state'),
+      XDG_CONFIG_HOME: join(this.root, 'config'),
+      XDG_CACHE_HOME: join(this.root, 'cache'),
+      XDG_RUNTIME_DIR: join(this.root, 'runtime'),
+    };
+    for (const d of [this.home, ...Object.values(this.xdg)]) await mkdir(d, { recursive: true, mode: 0o700 });
+    this.dataDir = join(this.xdg.XDG_DATA_HOME, IDENTIFIER);
+    this.logDir = join(this.xdg.XDG_STATE_HOME, IDENTIFIER);
+    this.webkitDir = join(this.xdg.XDG_DATA_HOME, 'webkit', IDENTIFIER);
+    this.autostartFile = join(this.xdg.XDG_CONFIG_HOME, 'autostart', `${IDENTIFIER}.desktop`);
+
+    const [width, height] = screen.split('x').map(Number);
+    this.screen = { width, height };
+    const xvfb = this.spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'], {
+      extraStdio: ['pipe'],
+    });
+    let number = '';
+    xvfb.proc.stdio[3].on('data', (d) => (number += d));
+    await waitFor(() => /\d+\n/.test(number) || !xvfb.running, { timeout: 10000, what: 'Xvfb to start' });
+    if (!xvfb.running) throw new Error(`Xvfb did not start: ${xvfb.stderr}`);
+    this.display = `:${number.trim()}`;
+    if (wm) {
+      const openbox = this.spawn('openbox', ['--sm-disable']);
+      await waitFor(async () => (await this.#wmRunning()) || !openbox.running, { timeout: 10000, what: 'openbox' });
+    }
+    if (compositor) this.spawn('xcompmgr', []);
+  }
+
+  async #wmRunning() {
+    try {
+      const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: this.env() });
+      return /window id/.test(stdout);
+    } catch {
+      return false;
+    }
+  }
+
+  // The environment of every process of the session: its display, home and XDG folders.
+  env(extra = {}) {
+    const base = { ...process.env };
+    delete base.WAYLAND_DISPLAY;
+    delete base.DBUS_SESSION_BUS_ADDRESS;
+    return { ...base, DISPLAY: this.display, HOME: this.home, ...this.xdg, GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', ...extra };
+  }
+
+  spawn(command, args, options = {}) {
+    const child = new Child(command, args, { env: this.env(options.env), ...options, env: this.env(options.env) });
+    this.#children.push(child);
+    return child;
+  }
+
+  // The real program. options: args, env (added to the session's), path.
+  launch({ args = [], env = {}, path = programPath() } = {}) {
+    if (!existsSync(path)) throw new Error(`no program at ${path}: build it first`);
+    return this.spawn(path, args, { env });
+  }
+
+  // An ordinary window of known geometry ("WxH+X+Y"): xlogo (default) or xclock from x11-apps.
+  // Resolves once the window is mapped, with its X id.
+  async openWindow({ geometry = '400x300+100+100', kind = 'xlogo', title } = {}) {
+    const name = title || `wob-${kind}-${this.#children.length}`;
+    const child = this.spawn(kind, ['-geometry', geometry, '-title', name]);
+    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${name}$`], {
+      env: this.env(),
+      timeout: 15000,
+    });
+    child.windowId = stdout.trim().split('\n')[0];
+    child.title = name;
+    return child;
+  }
+
+  // xdotool with the session's display; resolves with its standard output.
+  async xdotool(...args) {
+    const { stdout } = await run('xdotool', args.map(String), { env: this.env(), timeout: 15000 });
+    return stdout;
+  }
+
+  // The outer geometry of a window as the X server has it.
+  async windowGeometry(windowId) {
+    const out = await this.xdotool('getwindowgeometry', '--shell', windowId);
+    const v = Object.fromEntries(out.trim().split('\n').map((l) => l.split('=')));
+    return { x: +v.X, y: +v.Y, width: +v.WIDTH, height: +v.HEIGHT };
+  }
+
+  // A PNG of the whole screen (or one window) at path; resolves with the path.
+  async screenshot(path, windowId = 'root') {
+    await mkdir(dirname(path), { recursive: true });
+    await run('import', ['-window', windowId, path], { env: this.env(), timeout: 20000 });
+    return path;
+  }
+
+  // The colour of one screen pixel as [r, g, b] (0-255).
+  async pixel(x, y) {
+    const { stdout } = await run('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-'], {
+      env: this.env(),
+      timeout: 20000,
+    });
+    const m = stdout.match(/\((\d+),(\d+),(\d+)/);
+    return m ? [+m[1], +m[2], +m[3]] : null;
+  }
+
+  async readLog(name) {
+    return readFile(join(this.logDir, name), 'utf8');
+  }
+  async readData(name) {
+    return readFile(join(this.dataDir, name), 'utf8');
+  }
+  async listData() {
+    return readdir(this.dataDir).catch(() => []);
+  }
+  async exists(path) {
+    return stat(path).then(
+      () => true,
+      () => false,
+    );
+  }
+
+  // Stops every process the session started (newest first), then the display, then removes the
+  // temporary folder (unless it was handed in).
+  async close() {
+    for (const child of [...this.#children].reverse()) await child.stop();
+    this.#children = [];
+    if (this.#ownsHome) await rm(this.root, { recursive: true, force: true });
+  }
+}

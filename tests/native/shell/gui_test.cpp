@@ -1,0 +1,162 @@
+// The gtk shell under a virtual display with the real page table and the program's own grants.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "common/paths.h"
+#include "gui_app.h"
+
+namespace wob::shell::testing {
+namespace {
+
+const char* kPolicy =
+    "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+    "connect-src 'self' ipc: http://ipc.localhost wss://chat.wobblin.invalid";
+
+// A loopback server that counts the connections it gets and answers each with a tiny PNG.
+class ImageServer {
+ public:
+  ImageServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+    port_ = ntohs(a.sin_port);
+    ::listen(fd_, 8);
+    thread_ = std::thread([this] {
+      for (;;) {
+        int c = ::accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        ++hits_;
+        const char reply[] = "HTTP/1.0 200 OK\r\nContent-Type: image/png\r\nContent-Length: 0\r\n\r\n";
+        (void)!::write(c, reply, sizeof reply - 1);
+        ::close(c);
+      }
+    });
+  }
+  ~ImageServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x.png"; }
+  int hits() const { return hits_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<int> hits_{0};
+  std::thread thread_;
+};
+
+TEST(ShellGui, EveryWindowGetsThePolicyDataImagesOnlyAndA404ForMissingPaths) {
+  ImageServer server;
+  GuiApp g;
+  for (const char* label : {"stage", "team", "arena"}) {
+    g.windows.push_back(GuiApp::window(label, "test/probe.html?mode=policy&foreign=" + server.url()));
+  }
+  ASSERT_EQ(g.run([&] { return g.reported("stage") && g.reported("team") && g.reported("arena"); }), 0)
+      << g.error();
+  for (const char* label : {"stage", "team", "arena"}) {
+    Json r = g.report(label);
+    EXPECT_EQ(r["csp"], kPolicy) << label;
+    EXPECT_EQ(r["type"], "text/html; charset=utf-8");
+    EXPECT_EQ(r["missing"], 404);
+    EXPECT_EQ(r["libStatus"], 200);
+    EXPECT_EQ(r["libType"], "text/javascript; charset=utf-8");
+    EXPECT_TRUE(r["libCsp"].is_null());
+    EXPECT_EQ(r["dataImage"], "loaded");
+    EXPECT_EQ(r["foreignImage"], "blocked");
+    EXPECT_EQ(r["shell"], "object");
+  }
+  EXPECT_EQ(server.hits(), 0);  // refused by the policy, not by the network
+}
+
+TEST(ShellGui, GrantsHoldOnTheRealBridge) {
+  GuiApp g;
+  g.windows = {GuiApp::window("stage", "test/probe.html?mode=stage"),
+               GuiApp::window("team", "test/probe.html?mode=team"),
+               GuiApp::window("arena", "test/probe.html?mode=arena")};
+  ASSERT_EQ(g.run([&] {
+    return g.reported("stage") && g.reported("arena") && g.reported("team") && !g.app()->has_window("team");
+  }), 0) << g.error();
+
+  Json stage = g.report("stage");
+  EXPECT_EQ(stage["teamPlace"], (Json{{"ok", false}, {"error", "team_place not allowed on window \"stage\""}}));
+  EXPECT_EQ(stage["listen"], (Json{{"ok", false}, {"error", "event:listen not allowed on window \"stage\""}}));
+  EXPECT_EQ(stage["emit"], (Json{{"ok", false}, {"error", "event:emit not allowed on window \"stage\""}}));
+  EXPECT_EQ(stage["post"], (Json{{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(stage["badArgs"]["error"], "invalid args `name` for command `stage_post`: expected a string");
+
+  Json team = g.report("team");
+  EXPECT_EQ(team["stagePost"], (Json{{"ok", false}, {"error", "stage_post not allowed on window \"team\""}}));
+  EXPECT_EQ(team["emit"], (Json{{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(team["heard"], (Json{{"from", "team"}}));
+  EXPECT_EQ(team["state"], (Json{{"ok", true}, {"value", nullptr}}));
+
+  Json arena = g.report("arena");
+  for (const char* what : {"state", "post", "made_up", "listen", "close"}) {
+    EXPECT_EQ(arena[what]["ok"], false) << what;
+  }
+  EXPECT_EQ(arena["made_up"]["error"], "anything not allowed on window \"arena\"");
+
+  // Only the two granted, well-formed calls reached the program, each with its window's label.
+  ASSERT_EQ(g.calls.size(), 2u);
+  std::set<std::pair<std::string, std::string>> got;
+  for (const auto& c : g.calls) got.insert({c.window, c.name});
+  EXPECT_EQ(got, (std::set<std::pair<std::string, std::string>>{{"stage", "stage_post"}, {"team", "stage_state"}}));
+}
+
+// Page storage: the phases run as separate processes of this program on one home folder, so the
+// second one is a real restart.
+TEST(ShellGui, DISABLED_StoragePhase) {
+  const std::string phase = std::getenv("WOB_STORAGE_PHASE") ? std::getenv("WOB_STORAGE_PHASE") : "";
+  GuiApp g;
+  if (phase == "share") {
+    g.windows = {GuiApp::window("reader", "test/probe.html?mode=read&wait=1")};
+    bool writer_opened = false;
+    int code = g.run([&] {
+      if (!writer_opened && g.titles["reader"] == "listening") {
+        writer_opened = true;
+        (void)g.app()->create_window(GuiApp::window("writer", "test/probe.html?mode=write&value=kept"));
+      }
+      return g.reported("reader");
+    });
+    ASSERT_EQ(code, 0);
+    Json r = g.report("reader");
+    EXPECT_TRUE(r["initial"].is_null());
+    EXPECT_EQ(r["key"], "wob.test");
+    EXPECT_EQ(r["value"], "kept");
+  } else {
+    g.windows = {GuiApp::window("reader", "test/probe.html?mode=read")};
+    ASSERT_EQ(g.run([&] { return g.reported("reader"); }), 0);
+    EXPECT_EQ(g.report("reader")["initial"], "kept");
+  }
+}
+
+int run_phase(const std::string& phase) {
+  std::string cmd = "WOB_STORAGE_PHASE=" + phase + " /proc/" + std::to_string(getpid()) +
+                    "/exe --gtest_also_run_disabled_tests --gtest_filter=ShellGui.DISABLED_StoragePhase >/dev/null 2>&1";
+  return std::system(cmd.c_str());
+}
+
+TEST(ShellGui, PageStorageIsSharedByWindowsAndSurvivesARestart) {
+  ASSERT_EQ(run_phase("share"), 0);
+  // The data manager keeps it in the web views' folder of this program.
+  EXPECT_TRUE(std::filesystem::exists(paths::webkit_data_dir().value()));
+  ASSERT_EQ(run_phase("restart"), 0);
+}
+
+}  // namespace
+}  // namespace wob::shell::testing
