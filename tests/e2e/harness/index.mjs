@@ -140,8 +140,10 @@ export class Session {
 
   async #wmRunning() {
     try {
-      const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: this.env() });
-      return /window id/.test(stdout);
+      // openbox sets the work area at the end of its start-up; windows mapped before that may
+      // be left unmanaged.
+      const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK', '_NET_WORKAREA'], { env: this.env() });
+      return /window id/.test(stdout) && /_NET_WORKAREA\(CARDINAL\) = \d/.test(stdout);
     } catch {
       return false;
     }

@@ -36,6 +36,11 @@ export GDK_BACKEND=x11 NO_AT_BRIDGE=1
 if [[ "${WOB_WM:-0}" == 1 ]]; then
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
+  # Ready once it has set the work area (the end of its start-up); earlier windows may stay unmanaged.
+  for _ in $(seq 200); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= [0-9]' && break
+    sleep 0.025
+  done
 fi
 
 if [[ "${WOB_DBUS:-0}" == 1 ]]; then
