@@ -200,6 +200,9 @@ class App {
   virtual std::vector<Monitor> monitors() const = 0;
   virtual std::optional<Monitor> primary_monitor() const = 0;
   virtual std::optional<std::pair<double, double>> cursor_position() const = 0;  // physical px
+  // The desktop's colour scheme, for artwork the program draws itself (the tray glyph has a dark
+  // and a light form). A backend that cannot tell answers an error.
+  virtual Result<Theme> desktop_theme() const { return error("desktop theme unknown"); }
 
   // --- main thread only: tray
   virtual Status create_tray(const TrayOptions& options) = 0;

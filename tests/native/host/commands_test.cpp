@@ -1,0 +1,150 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "common/paths.h"
+#include "main/entry_points.h"
+#include "main/tray.h"
+#include "outside_doubles.h"
+#include "recording_app.h"
+#include "stage/cast_state.h"
+#include "temp_home.h"
+
+namespace wob {
+namespace {
+
+using Json = nlohmann::json;
+
+class Commands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lock_cast_state()->away.clear();
+    CompanionsShown = 1;
+    testing::outside() = {};
+    ASSERT_TRUE(build_tray(app));
+  }
+  Result<Json> call(const std::string& name, Json args = Json::object(), const std::string& window = "team") {
+    return invoke_commands(app, shell::CommandCall{window, name, std::move(args)});
+  }
+  static std::string refusal(const Result<Json>& r) { return r.ok() ? "(answered " + r.value().dump() + ")" : r.error(); }
+
+  testing::TempHome home;
+  testing::RecordingApp app;
+};
+
+TEST_F(Commands, TeamPlaceChecksWindowDockAndLength) {
+  struct Case { const char* window; Json dock; Json length; bool accepted; } cases[] = {
+      {"team", "bottom", 280, true},     {"team", "left", 682, true},       {"team", "top", 500.5, true},
+      {"team", "right", 300, true},      {"team", "bottom", 279.9, false},  {"team", "bottom", 682.1, false},
+      {"team", "Left", 400, false},      {"team", "middle", 400, false},    {"team", "", 400, false},
+      {"stage", "bottom", 400, false},   {"arena", "left", 400, false},
+  };
+  for (const Case& c : cases) {
+    testing::outside().places.clear();
+    Result<Json> r = call("team_place", {{"dock", c.dock}, {"length", c.length}}, c.window);
+    if (c.accepted) {
+      ASSERT_TRUE(r.ok()) << c.dock << " " << c.length << ": " << r.error();
+      EXPECT_EQ(r.value(), Json(nullptr));
+      ASSERT_EQ(testing::outside().places.size(), 1u);
+      EXPECT_EQ(testing::outside().places[0]["length"], c.length);
+    } else {
+      EXPECT_EQ(refusal(r), "not now") << c.window << " " << c.dock << " " << c.length;
+      EXPECT_TRUE(testing::outside().places.empty());  // nothing stored, nothing placed
+    }
+  }
+}
+
+TEST_F(Commands, TeamPlaceRefusesALengthThatIsNotFinite) {
+  for (double length : {INFINITY, -INFINITY, NAN})
+    EXPECT_EQ(refusal(call("team_place", {{"dock", "bottom"}, {"length", length}})), "not now") << length;
+  EXPECT_TRUE(testing::outside().places.empty());
+}
+
+TEST_F(Commands, MissingOrMistypedArgumentsAreRefusedBeforeTheBody) {
+  struct Case { const char* name; Json args; } cases[] = {
+      {"team_place", {{"dock", "bottom"}}},                  {"team_place", {{"dock", 3}, {"length", 300}}},
+      {"team_place", {{"dock", "bottom"}, {"length", "300"}}}, {"team_drag", {{"grabX", 1}}},
+      {"stage_away", {{"id", "bluebird"}}},                  {"stage_away", {{"id", "bluebird"}, {"away", 1}}},
+      {"set_autostart", Json::object()},                     {"set_autostart", {{"on", "yes"}}},
+      {"stage_away", Json(nullptr)},
+  };
+  for (const Case& c : cases) {
+    Result<Json> r = call(c.name, c.args);
+    ASSERT_FALSE(r.ok()) << c.name << " " << c.args;
+    EXPECT_NE(r.error().find("invalid args"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find(c.name), std::string::npos) << r.error();
+  }
+  EXPECT_TRUE(lock_cast_state()->away.empty());
+}
+
+TEST_F(Commands, EveryBarCommandIsRefusedFromAnotherWindow) {
+  struct Case { const char* name; Json args; } cases[] = {
+      {"stage_state", Json::object()},
+      {"stage_away", {{"id", "bluebird"}, {"away", true}}},
+      {"team_drag", {{"grabX", 4}, {"grabY", 5}}},
+      {"get_autostart", Json::object()},
+      {"set_autostart", {{"on", true}}},
+  };
+  for (const Case& c : cases)
+    for (const char* window : {"stage", "arena", "", "Team"})
+      EXPECT_EQ(refusal(call(c.name, c.args, window)), "not now") << c.name << " from " << window;
+  EXPECT_TRUE(lock_cast_state()->away.empty());
+  EXPECT_TRUE(testing::outside().drags.empty());
+  EXPECT_FALSE(std::filesystem::exists(paths::autostart_file().value()));
+}
+
+TEST_F(Commands, StageAwayChangesTheCastAndAnswersTheReply) {
+  EXPECT_EQ(refusal(call("stage_away", {{"id", "hero-Korrin"}, {"away", true}})), "not one of ours");
+  Result<Json> r = call("stage_away", {{"id", "hero-tavish"}, {"away", true}});
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value(), Json::parse(R"({"wanted":true,"away":["hero-tavish"]})"));
+  EXPECT_EQ(app.item_texts["stage:hero-tavish:away"], "Bring Tavish out");
+  r = call("stage_away", {{"id", "cat-tufton"}, {"away", true}});
+  EXPECT_EQ(r.value()["away"], Json::parse(R"(["cat-tufton","hero-tavish"])"));  // catalogue order
+}
+
+TEST_F(Commands, StageStateWhileHiddenFromTheTray) {
+  ASSERT_TRUE(call("stage_away", {{"id", "bluebird"}, {"away", true}}).ok());
+  app.tray->on_menu("hide");
+  Result<Json> r = call("stage_state");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value(), Json::parse(R"({"wanted":false,"away":["bluebird"]})"));
+}
+
+TEST_F(Commands, TeamDragForwardsOnlyFiniteGrabPoints) {
+  EXPECT_EQ(call("team_drag", {{"grabX", 12.5}, {"grabY", 40}}).value(), Json(nullptr));
+  for (double bad : {INFINITY, NAN}) {
+    Result<Json> r = call("team_drag", {{"grabX", 3}, {"grabY", bad}});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value(), Json(nullptr));
+  }
+  ASSERT_EQ(testing::outside().drags.size(), 1u);
+  EXPECT_EQ(testing::outside().drags[0], Json::parse(R"({"grabX":12.5,"grabY":40.0})"));
+}
+
+TEST_F(Commands, AutostartWritesReadsAndRemovesTheLoginItem) {
+  EXPECT_EQ(call("get_autostart").value(), Json(false));
+  ASSERT_TRUE(call("set_autostart", {{"on", true}}).ok());
+  std::filesystem::path entry = home.path() / ".config/autostart/app.wobblin.desktop.desktop";
+  EXPECT_TRUE(std::filesystem::exists(entry));
+  EXPECT_EQ(call("get_autostart").value(), Json(true));
+  ASSERT_TRUE(call("set_autostart", {{"on", false}}).ok());
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_EQ(call("get_autostart").value(), Json(false));
+  EXPECT_TRUE(call("set_autostart", {{"on", false}}).ok());  // already off: still fine
+}
+
+TEST_F(Commands, AutostartWithoutAHomeFolder) {
+  ::unsetenv("HOME");
+  EXPECT_EQ(call("get_autostart").value(), Json(false));
+  EXPECT_EQ(refusal(call("set_autostart", {{"on", true}})), "no home folder");
+}
+
+TEST_F(Commands, UnknownNamesAreNotHandled) {
+  Result<Json> r = call("Stage_state");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "command Stage_state not found");
+}
+
+}  // namespace
+}  // namespace wob
