@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "bar_place/bar_place.h"
+#include "mac/autostart/login_item.h"
 #include "main/catalogue.h"
 #include "main/entry_points.h"
-#include "main/outside_modules.h"
-#include "mac/autostart/login_item.h"
 #include "stage/cast_state.h"
 #include "stage/stage_menu.h"
 
@@ -87,7 +87,7 @@ Result<Json> invoke_commands(shell::App& app, const shell::CommandCall& call) {
     if (!length) return bad_argument(call, "length", "a number");
     if (!from_bar || !is_dock_word(*dock) || !std::isfinite(*length) || *length < 280 || *length > 682)
       return not_now();
-    return team_place_request(app, *dock, *length);
+    return team_place(app, *dock, *length);
   }
 
   if (call.name == "team_drag") {
@@ -96,8 +96,7 @@ Result<Json> invoke_commands(shell::App& app, const shell::CommandCall& call) {
     std::optional<double> grab_y = number_argument(call, "grabY");
     if (!grab_y) return bad_argument(call, "grabY", "a number");
     if (!from_bar) return not_now();
-    if (std::isfinite(*grab_x) && std::isfinite(*grab_y)) team_drag_request(app, *grab_x, *grab_y);
-    return Json(nullptr);
+    return team_drag(app, *grab_x, *grab_y);
   }
 
   if (call.name == "get_autostart") {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "bar_place/bar_place.h"
 #include "main/outside_modules.h"
 #include "stage/cast_state.h"
 #include "stage/stage_menu.h"

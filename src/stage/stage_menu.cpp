@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "main/outside_modules.h"
+#include "bar_place/bar_place.h"
 #include "main/tray.h"
 #include "stage/cast_state.h"
 

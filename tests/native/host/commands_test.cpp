@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bar_place/bar_window.h"
 #include "common/paths.h"
 #include "main/entry_points.h"
 #include "main/tray.h"
@@ -20,7 +21,7 @@ class Commands : public ::testing::Test {
   void SetUp() override {
     lock_cast_state()->away.clear();
     CompanionsShown = 1;
-    testing::outside() = {};
+    testing::arena() = {};
     ASSERT_TRUE(build_tray(app));
   }
   Result<Json> call(const std::string& name, Json args = Json::object(), const std::string& window = "team") {
@@ -40,16 +41,17 @@ TEST_F(Commands, TeamPlaceChecksWindowDockAndLength) {
       {"stage", "bottom", 400, false},   {"arena", "left", 400, false},
   };
   for (const Case& c : cases) {
-    testing::outside().places.clear();
+    bar::context().state.set_request("earlier", 1);
     Result<Json> r = call("team_place", {{"dock", c.dock}, {"length", c.length}}, c.window);
+    bar::PlaceRequest stored = bar::context().state.request();
     if (c.accepted) {
-      ASSERT_TRUE(r.ok()) << c.dock << " " << c.length << ": " << r.error();
-      EXPECT_EQ(r.value(), Json(nullptr));
-      ASSERT_EQ(testing::outside().places.size(), 1u);
-      EXPECT_EQ(testing::outside().places[0]["length"], c.length);
+      // Stored and passed to the bar, which finds no screen on this display-less shell.
+      EXPECT_EQ(refusal(r), "no screen") << c.dock << " " << c.length;
+      EXPECT_EQ(stored.dock, c.dock.get<std::string>());
+      EXPECT_EQ(stored.length, c.length.get<double>());
     } else {
       EXPECT_EQ(refusal(r), "not now") << c.window << " " << c.dock << " " << c.length;
-      EXPECT_TRUE(testing::outside().places.empty());  // nothing stored, nothing placed
+      EXPECT_EQ(stored.dock, "earlier");  // nothing stored, nothing placed
     }
   }
 }
@@ -57,7 +59,7 @@ TEST_F(Commands, TeamPlaceChecksWindowDockAndLength) {
 TEST_F(Commands, TeamPlaceRefusesALengthThatIsNotFinite) {
   for (double length : {INFINITY, -INFINITY, NAN})
     EXPECT_EQ(refusal(call("team_place", {{"dock", "bottom"}, {"length", length}})), "not now") << length;
-  EXPECT_TRUE(testing::outside().places.empty());
+  EXPECT_FALSE(bar::context().state.request().dock);
 }
 
 TEST_F(Commands, MissingOrMistypedArgumentsAreRefusedBeforeTheBody) {
@@ -89,7 +91,7 @@ TEST_F(Commands, EveryBarCommandIsRefusedFromAnotherWindow) {
     for (const char* window : {"stage", "arena", "", "Team"})
       EXPECT_EQ(refusal(call(c.name, c.args, window)), "not now") << c.name << " from " << window;
   EXPECT_TRUE(lock_cast_state()->away.empty());
-  EXPECT_TRUE(testing::outside().drags.empty());
+  EXPECT_EQ(bar::context().flags.drag_generation.load(), 0u);
   EXPECT_FALSE(std::filesystem::exists(paths::autostart_file().value()));
 }
 
@@ -111,15 +113,15 @@ TEST_F(Commands, StageStateWhileHiddenFromTheTray) {
   EXPECT_EQ(r.value(), Json::parse(R"({"wanted":false,"away":["bluebird"]})"));
 }
 
-TEST_F(Commands, TeamDragForwardsOnlyFiniteGrabPoints) {
-  EXPECT_EQ(call("team_drag", {{"grabX", 12.5}, {"grabY", 40}}).value(), Json(nullptr));
+TEST_F(Commands, TeamDragStartsAFollowerOnlyForFiniteGrabPoints) {
   for (double bad : {INFINITY, NAN}) {
     Result<Json> r = call("team_drag", {{"grabX", 3}, {"grabY", bad}});
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value(), Json(nullptr));
   }
-  ASSERT_EQ(testing::outside().drags.size(), 1u);
-  EXPECT_EQ(testing::outside().drags[0], Json::parse(R"({"grabX":12.5,"grabY":40.0})"));
+  EXPECT_EQ(bar::context().flags.drag_generation.load(), 0u);
+  EXPECT_EQ(call("team_drag", {{"grabX", 12.5}, {"grabY", 40}}).value(), Json(nullptr));
+  EXPECT_EQ(bar::context().flags.drag_generation.load(), 1u);
 }
 
 TEST_F(Commands, AutostartWritesReadsAndRemovesTheLoginItem) {

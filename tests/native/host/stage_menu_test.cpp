@@ -48,7 +48,7 @@ class StageMenu : public ::testing::Test {
   void SetUp() override {
     lock_cast_state()->away.clear();
     CompanionsShown = 1;
-    testing::outside() = {};
+    testing::arena() = {};
     menu = build_stage_menu(app);
     ASSERT_TRUE(app.create_tray({}));
   }
@@ -118,8 +118,7 @@ TEST_F(StageMenu, CommandsReachTheStagePageOnlyWhileItExists) {
 TEST_F(StageMenu, BarActionPostsTheBarsOpeningFromItsOwnThread) {
   run("stage:bluebird:bar");
   for (int i = 0; i < 200 && app.pump() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(testing::outside().bar_home, 1);
-  EXPECT_EQ(testing::outside().team_windows, std::vector<std::string>{"home"});
+  EXPECT_TRUE(app.has_window("team"));
 }
 
 TEST(StageStateReply, ListsCatalogueIdsInCatalogueOrder) {

@@ -50,7 +50,7 @@ class Tray : public ::testing::Test {
   void SetUp() override {
     lock_cast_state()->away.clear();
     CompanionsShown = 1;
-    testing::outside() = {};
+    testing::arena() = {};
   }
   std::vector<std::string> top_level() {
     std::vector<std::string> ids;
@@ -77,7 +77,7 @@ TEST_F(Tray, MenuTopToBottom) {
 }
 
 TEST_F(Tray, NoArenaItemWhileTheArenaIsOff) {
-  testing::outside().arena_on = false;
+  testing::arena().on = false;
   ASSERT_TRUE(build_tray(app));
   EXPECT_EQ(top_level(), (std::vector<std::string>{"hide", "settings", "[Korrin]", "[Wrenna]", "[Tufton]",
                                                    "[Tavish]", "-", "quit"}));
@@ -121,9 +121,9 @@ TEST_F(Tray, ItemsOpenTheirWindowsOrQuit) {
   app.tray->on_menu("arena");
   app.tray->on_menu("stage:nobody:away");  // ignored
   app.tray->on_menu("elsewhere");          // ignored
-  EXPECT_EQ(testing::outside().team_windows, std::vector<std::string>{"home"});
-  ASSERT_EQ(testing::outside().arena_windows.size(), 1u);
-  EXPECT_FALSE(testing::outside().arena_windows[0]);
+  EXPECT_TRUE(app.has_window("team"));
+  ASSERT_EQ(testing::arena().windows.size(), 1u);
+  EXPECT_FALSE(testing::arena().windows[0]);
   EXPECT_FALSE(app.exit_code);
   app.tray->on_menu("quit");
   EXPECT_EQ(app.exit_code, 0);
