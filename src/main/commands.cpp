@@ -87,7 +87,7 @@ Result<Json> invoke_commands(shell::App& app, const shell::CommandCall& call) {
     if (!length) return bad_argument(call, "length", "a number");
     if (!from_bar || !is_dock_word(*dock) || !std::isfinite(*length) || *length < 280 || *length > 682)
       return not_now();
-    return team_place(app, *dock, *length);
+    return team_place_request(app, *dock, *length);
   }
 
   if (call.name == "team_drag") {
@@ -96,7 +96,8 @@ Result<Json> invoke_commands(shell::App& app, const shell::CommandCall& call) {
     std::optional<double> grab_y = number_argument(call, "grabY");
     if (!grab_y) return bad_argument(call, "grabY", "a number");
     if (!from_bar) return not_now();
-    return team_drag(app, *grab_x, *grab_y);
+    team_drag_request(app, *grab_x, *grab_y);
+    return Json(nullptr);
   }
 
   if (call.name == "get_autostart") {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "bar_place/bar_window.h"
 #include "common/paths.h"
 #include "main/entry_points.h"
 #include "main/tray.h"
@@ -27,6 +26,12 @@ class Commands : public ::testing::Test {
   Result<Json> call(const std::string& name, Json args = Json::object(), const std::string& window = "team") {
     return invoke_commands(app, shell::CommandCall{window, name, std::move(args)});
   }
+  // Tasks a drag follower posts to the main thread within half a second.
+  int follower_posts() {
+    int ran = 0;
+    for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5))) ran += app.pump();
+    return ran;
+  }
   static std::string refusal(const Result<Json>& r) { return r.ok() ? "(answered " + r.value().dump() + ")" : r.error(); }
 
   testing::TempHome home;
@@ -41,25 +46,16 @@ TEST_F(Commands, TeamPlaceChecksWindowDockAndLength) {
       {"stage", "bottom", 400, false},   {"arena", "left", 400, false},
   };
   for (const Case& c : cases) {
-    bar::context().state.set_request("earlier", 1);
     Result<Json> r = call("team_place", {{"dock", c.dock}, {"length", c.length}}, c.window);
-    bar::PlaceRequest stored = bar::context().state.request();
-    if (c.accepted) {
-      // Stored and passed to the bar, which finds no screen on this display-less shell.
-      EXPECT_EQ(refusal(r), "no screen") << c.dock << " " << c.length;
-      EXPECT_EQ(stored.dock, c.dock.get<std::string>());
-      EXPECT_EQ(stored.length, c.length.get<double>());
-    } else {
-      EXPECT_EQ(refusal(r), "not now") << c.window << " " << c.dock << " " << c.length;
-      EXPECT_EQ(stored.dock, "earlier");  // nothing stored, nothing placed
-    }
+    // Accepted calls reach the bar, which finds no screen on this display-less shell; refused
+    // ones never get there.
+    EXPECT_EQ(refusal(r), c.accepted ? "no screen" : "not now") << c.window << " " << c.dock << " " << c.length;
   }
 }
 
 TEST_F(Commands, TeamPlaceRefusesALengthThatIsNotFinite) {
   for (double length : {INFINITY, -INFINITY, NAN})
     EXPECT_EQ(refusal(call("team_place", {{"dock", "bottom"}, {"length", length}})), "not now") << length;
-  EXPECT_FALSE(bar::context().state.request().dock);
 }
 
 TEST_F(Commands, MissingOrMistypedArgumentsAreRefusedBeforeTheBody) {
@@ -91,7 +87,7 @@ TEST_F(Commands, EveryBarCommandIsRefusedFromAnotherWindow) {
     for (const char* window : {"stage", "arena", "", "Team"})
       EXPECT_EQ(refusal(call(c.name, c.args, window)), "not now") << c.name << " from " << window;
   EXPECT_TRUE(lock_cast_state()->away.empty());
-  EXPECT_EQ(bar::context().flags.drag_generation.load(), 0u);
+  EXPECT_EQ(follower_posts(), 0);
   EXPECT_FALSE(std::filesystem::exists(paths::autostart_file().value()));
 }
 
@@ -119,9 +115,9 @@ TEST_F(Commands, TeamDragStartsAFollowerOnlyForFiniteGrabPoints) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value(), Json(nullptr));
   }
-  EXPECT_EQ(bar::context().flags.drag_generation.load(), 0u);
+  EXPECT_EQ(follower_posts(), 0);
   EXPECT_EQ(call("team_drag", {{"grabX", 12.5}, {"grabY", 40}}).value(), Json(nullptr));
-  EXPECT_EQ(bar::context().flags.drag_generation.load(), 1u);
+  EXPECT_EQ(follower_posts(), 1);  // the follower's first move, then the button reads as up
 }
 
 TEST_F(Commands, AutostartWritesReadsAndRemovesTheLoginItem) {

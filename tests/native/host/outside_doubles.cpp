@@ -1,5 +1,6 @@
 #include "outside_doubles.h"
 
+#include "main/entry_points.h"
 #include "main/outside_modules.h"
 
 namespace wob {
@@ -8,6 +9,9 @@ testing::ArenaCalls& testing::arena() {
   static ArenaCalls calls;
   return calls;
 }
+
+// No desktop in these tests: the bar's button reads as up.
+std::unique_ptr<desktop::Desktop> open_system_desktop() { return nullptr; }
 
 bool arena_enabled() { return testing::arena().on; }
 

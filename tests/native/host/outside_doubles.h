@@ -1,4 +1,5 @@
-// A stand-in for the arena module the tray calls into, recording each call.
+// Stand-ins for what the host's tests link without: the arena module the tray calls into
+// (recording each call) and the system desktop.
 #pragma once
 
 #include <optional>
