@@ -10,6 +10,7 @@
 #include "mac/autostart/login_item.h"
 #include "main/catalogue.h"
 #include "main/entry_points.h"
+#include "main/process_state.h"
 #include "stage/cast_state.h"
 #include "stage/stage_menu.h"
 
@@ -119,7 +120,7 @@ Result<Json> invoke_commands(shell::App& app, const shell::CommandCall& call) {
     return Json(nullptr);
   }
 
-  return error("command " + call.name + " not found");
+  return shell::unknown_command(call.name);
 }
 
 }  // namespace wob

@@ -1,15 +1,10 @@
 // Entry points of modules that have not landed yet: each is empty until its module defines it,
 // and its line goes when that happens.
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <string_view>
 
 #include "main/entry_points.h"
-#include "overlay/marker.h"
+#include "main/outside_modules.h"
 
 namespace wob {
 
@@ -32,55 +27,18 @@ class PendingDesktop final : public desktop::Desktop {
 }  // namespace
 std::unique_ptr<desktop::Desktop> open_system_desktop() { return std::make_unique<PendingDesktop>(); }
 
-void carry_old_data_folders() {}                                        // src/main/migrate
 void install_space_change_hook(shell::App&, desktop::Desktop&) {}        // src/mac/spaces
-void refresh_login_item() {}                                            // src/mac/autostart
 std::string first_update_key() { return {}; }                           // src/updates
 Status start_update_thread(shell::App&, desktop::Desktop&) { return {}; }  // src/updates
-Status build_tray(shell::App&) { return {}; }                           // src/main/tray
 Status start_stage_thread(shell::App&, desktop::Desktop&) { return {}; }   // src/stage
 Result<nlohmann::json> handle_stage_post(shell::App&, const shell::CommandCall& c) {  // src/stage
   return shell::unknown_command(c.name);
 }
-Result<nlohmann::json> invoke_commands(shell::App&, const shell::CommandCall& c) {  // src/main/commands
-  return shell::unknown_command(c.name);
-}
 void open_arena_at_start(shell::App&) {}                                // src/arena
+bool arena_enabled() {                                                  // src/arena
+  const char* v = std::getenv("WOBBLIN_ARENA");
+  return !(v && std::string_view(v) == "0");
+}
+Status open_arena_window(shell::App&, const std::optional<std::string>&) { return error("arena is off"); }  // src/arena
 
 }  // namespace wob
-
-// src/overlay fills these; until then the plain claim of the port, so one copy holds it.
-namespace wob::overlay {
-
-Listener& Listener::operator=(Listener&& o) noexcept {
-  if (this != &o) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = o.release();
-  }
-  return *this;
-}
-
-Listener::~Listener() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-Result<Listener> claim_marker_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return error(std::strerror(errno));
-  Listener listener(fd);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(kMarkerPort);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 32) != 0) {
-    return error(std::strerror(errno));
-  }
-  return listener;
-}
-bool probe_marker_port() { return false; }
-void serve_marker_port(Listener listener) {
-  (void)listener;  // held, unanswered, for the rest of the process
-  for (;;) ::pause();
-}
-
-}  // namespace wob::overlay

@@ -12,6 +12,7 @@
 #include <spawn.h>
 
 #include "mac/autostart/login_item.h"
+#include "main/process_state.h"
 
 extern char** environ;
 

@@ -5,15 +5,12 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/result.h"
 #include "shell/shell.h"
 
 namespace wob {
 
-// The one argument a relaunched copy gets; it makes the copy wait for the old one to free the
-// marker port. Compared exactly with each process argument.
-inline constexpr std::string_view kRelaunchMarker = "--wobblin-relaunched";
-
-// Starts the running executable again with the relaunch marker (not waited for), then asks the
+// Starts the running executable again with the relaunch marker (kRelaunchMarker, not waited for), then asks the
 // shell to exit with 0. A copy that cannot be started is reported on the standard error stream.
 // Any thread.
 void relaunch_app(shell::App& app);

@@ -5,6 +5,7 @@
 
 #include "bar_place/bar_place.h"
 #include "main/outside_modules.h"
+#include "main/process_state.h"
 #include "stage/cast_state.h"
 #include "stage/stage_menu.h"
 

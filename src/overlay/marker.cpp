@@ -10,11 +10,11 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "common/utf8.h"
+#include "main/process_state.h"
 
 namespace wob::overlay {
 namespace {
@@ -274,20 +274,6 @@ void serve_marker_port(Listener listener) {
       MarkerConnections.fetch_sub(1);
     }
   }
-}
-
-Status start_marker_thread(Listener listener) {
-  int fd = listener.release();
-  try {
-    std::thread([fd] {
-      ::pthread_setname_np(::pthread_self(), "overlay");
-      serve_marker_port(Listener(fd));
-    }).detach();
-  } catch (const std::system_error& e) {
-    ::close(fd);
-    return error(std::string("overlay thread not started: ") + e.what());
-  }
-  return {};
 }
 
 bool has_marker_line(std::string_view answer) {

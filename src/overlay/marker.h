@@ -17,11 +17,6 @@ inline constexpr uint16_t kMarkerPort = 37421;
 // The fixed line every answer carries and the probe looks for (letter case aside).
 inline constexpr std::string_view kMarkerHeader = "X-Wobblin-Instance: app.wobblin.desktop";
 
-// 1 from just before the claim until the set-up step is done; while it is 1 every answer is an
-// empty 404 that still carries the marker, so a copy started meanwhile quits as well.
-// Set with an atomic exchange, read with an atomic load.
-inline std::atomic<uint8_t> StartingFlag{0};
-
 // Connections being handled; at most kMaxConnections at once.
 inline std::atomic<uint32_t> MarkerConnections{0};
 inline constexpr uint32_t kMaxConnections = 32;
@@ -45,12 +40,10 @@ class Listener {
 Result<Listener> claim_marker_port();
 // True when the holder of the port answered with this program's marker header.
 bool probe_marker_port();
-// Serves the endpoint until the process ends; the body of the "overlay" thread.
+// Serves the endpoint until the process ends; the body of the "overlay" thread. While
+// StartingFlag (main/process_state.h) is 1 every answer is an empty 404 that still carries the
+// marker, so a copy started during start-up quits as well.
 void serve_marker_port(Listener listener);
-
-// Starts the "overlay" thread serving the listener. When the thread cannot be started the
-// listener is closed, so later copies do not connect into a dead backlog and start beside this one.
-Status start_marker_thread(Listener listener);
 
 // --- the pieces above, on any loopback port (tests use port 0)
 Result<Listener> claim_loopback_port(uint16_t port);

@@ -1,21 +1,16 @@
-// Which companions are on the desktop: the tray's hide switch and the list of those put away.
-// Process-wide, memory only: every start shows every companion.
+// Which companions are on the desktop: the list of those put away (the tray's hide switch is
+// CompanionsShown, main/process_state.h). Process-wide, memory only: every start shows every
+// companion.
 //
 // Threads: any. The cast lock is held only while plain values are read or written: never together
 // with another stage lock, never across a shell call, a script evaluation or a file access.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace wob {
-
-// 1 while the companions are shown, 0 while the tray's hide item has hidden them. Written only by
-// that item (atomic exchange); read with an atomic load by the stage thread and the bar commands.
-inline std::atomic<uint8_t> CompanionsShown{1};
 
 struct CastState {
   std::vector<std::string> away;  // ids put away, in the order they were put away

@@ -173,6 +173,11 @@ Result<Theme> FakeApp::theme(const std::string& label) const {
   return w.value()->theme;
 }
 
+Result<Theme> FakeApp::desktop_theme() const {
+  if (fake_desktop_theme) return *fake_desktop_theme;
+  return App::desktop_theme();
+}
+
 Result<bool> FakeApp::is_visible(const std::string& label) const {
   auto w = find(label);
   if (!w) return error(w.error());

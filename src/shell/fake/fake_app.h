@@ -71,6 +71,7 @@ class FakeApp : public AppBase {
   Status create_tray(const TrayOptions& options) override;
   Status set_tray_image(const Image& image) override;
   Status set_menu_item_text(const std::string& item_id, const std::string& text) override;
+  Result<Theme> desktop_theme() const override;
 
   // --- for tests (main thread unless said)
   Status start();                 // runs the set-up step, as run() does first
@@ -88,6 +89,7 @@ class FakeApp : public AppBase {
   std::vector<Monitor>& fake_monitors() { return monitors_; }
   std::optional<std::pair<double, double>>& fake_cursor() { return cursor_; }
   std::vector<std::string> closed;  // labels of windows closed, in order
+  std::optional<Theme> fake_desktop_theme;  // none: the desktop's theme is unknown
 
  protected:
   std::vector<std::string> window_labels() const override;

@@ -192,6 +192,10 @@ class GtkApp final : public AppBase {
 
   Result<Theme> theme(const std::string& label) const override {
     if (!find(label)) return error("no window " + label);
+    return desktop_theme();
+  }
+
+  Result<Theme> desktop_theme() const override {
     gboolean prefer_dark = FALSE;
     gchar* name = nullptr;
     g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",

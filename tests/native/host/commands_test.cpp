@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "bar_place/bar_place.h"
+#include "common/files.h"
 #include "common/paths.h"
+#include "config/builtin.h"
+#include "main/startup.h"
 #include "main/entry_points.h"
 #include "main/tray.h"
-#include "outside_doubles.h"
-#include "recording_app.h"
+#include "shell/fake/fake_app.h"
+#include "tray_texts.h"
+#include "main/process_state.h"
 #include "stage/cast_state.h"
 #include "temp_home.h"
 
 namespace wob {
 namespace {
+
+using testing::retitled;
 
 using Json = nlohmann::json;
 
@@ -20,7 +27,6 @@ class Commands : public ::testing::Test {
   void SetUp() override {
     lock_cast_state()->away.clear();
     CompanionsShown = 1;
-    testing::arena() = {};
     ASSERT_TRUE(build_tray(app));
   }
   Result<Json> call(const std::string& name, Json args = Json::object(), const std::string& window = "team") {
@@ -35,7 +41,7 @@ class Commands : public ::testing::Test {
   static std::string refusal(const Result<Json>& r) { return r.ok() ? "(answered " + r.value().dump() + ")" : r.error(); }
 
   testing::TempHome home;
-  testing::RecordingApp app;
+  shell::fake::FakeApp app{shell::AppSpec{}};
 };
 
 TEST_F(Commands, TeamPlaceChecksWindowDockAndLength) {
@@ -45,11 +51,18 @@ TEST_F(Commands, TeamPlaceChecksWindowDockAndLength) {
       {"team", "Left", 400, false},      {"team", "middle", 400, false},    {"team", "", 400, false},
       {"stage", "bottom", 400, false},   {"arena", "left", 400, false},
   };
+  ASSERT_TRUE(open_team_window(app, "home"));
   for (const Case& c : cases) {
+    app.window("team")->visible = false;
     Result<Json> r = call("team_place", {{"dock", c.dock}, {"length", c.length}}, c.window);
-    // Accepted calls reach the bar, which finds no screen on this display-less shell; refused
-    // ones never get there.
-    EXPECT_EQ(refusal(r), c.accepted ? "no screen" : "not now") << c.window << " " << c.dock << " " << c.length;
+    if (c.accepted) {
+      ASSERT_TRUE(r.ok()) << c.dock << " " << c.length << ": " << r.error();
+      EXPECT_EQ(r.value(), Json(nullptr));
+      EXPECT_TRUE(app.window("team")->visible);  // placed and shown by the bar
+    } else {
+      EXPECT_EQ(refusal(r), "not now") << c.window << " " << c.dock << " " << c.length;
+      EXPECT_FALSE(app.window("team")->visible);  // never reached the bar
+    }
   }
 }
 
@@ -96,14 +109,14 @@ TEST_F(Commands, StageAwayChangesTheCastAndAnswersTheReply) {
   Result<Json> r = call("stage_away", {{"id", "hero-tavish"}, {"away", true}});
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.value(), Json::parse(R"({"wanted":true,"away":["hero-tavish"]})"));
-  EXPECT_EQ(app.item_texts["stage:hero-tavish:away"], "Bring Tavish out");
+  EXPECT_EQ(retitled(app, "stage:hero-tavish:away"), "Bring Tavish out");
   r = call("stage_away", {{"id", "cat-tufton"}, {"away", true}});
   EXPECT_EQ(r.value()["away"], Json::parse(R"(["cat-tufton","hero-tavish"])"));  // catalogue order
 }
 
 TEST_F(Commands, StageStateWhileHiddenFromTheTray) {
   ASSERT_TRUE(call("stage_away", {{"id", "bluebird"}, {"away", true}}).ok());
-  app.tray->on_menu("hide");
+  app.choose_menu_item("hide");
   Result<Json> r = call("stage_state");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.value(), Json::parse(R"({"wanted":false,"away":["bluebird"]})"));
@@ -142,6 +155,53 @@ TEST_F(Commands, UnknownNamesAreNotHandled) {
   Result<Json> r = call("Stage_state");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "command Stage_state not found");
+}
+
+}  // namespace
+}  // namespace wob
+
+namespace wob {
+namespace {
+
+// The commands as pages reach them: through the bridge, with the program's own permission sets.
+class BridgeCommands : public ::testing::Test {
+ protected:
+  static shell::AppSpec spec() {
+    shell::AppSpec s;
+    config::Permissions permissions = config::builtin_permissions().value();
+    s.grants = permissions.grants;
+    s.commands = permissions.commands;
+    s.handler = [](const shell::CommandCall& call) { return route_command(*current, call); };
+    return s;
+  }
+  Json page_call(const std::string& window, const std::string& name, Json args = Json::object()) {
+    return Json::parse(app.page_message(window, Json{{"op", "invoke"}, {"name", name}, {"args", args}}.dump()));
+  }
+  void SetUp() override { current = &app; }
+
+  testing::TempHome home;
+  shell::fake::FakeApp app{spec()};
+  static inline shell::App* current = nullptr;
+};
+
+TEST_F(BridgeCommands, AutostartFromTheBarWindow) {
+  EXPECT_EQ(page_call("team", "get_autostart"), Json::parse(R"({"ok":true,"value":false})"));
+  EXPECT_EQ(page_call("team", "set_autostart", {{"on", true}}), Json::parse(R"({"ok":true,"value":null})"));
+  EXPECT_EQ(page_call("team", "get_autostart"), Json::parse(R"({"ok":true,"value":true})"));
+  std::string entry = read_file(home.path() / ".config/autostart/app.wobblin.desktop.desktop").value();
+  EXPECT_NE(entry.find("Exec=\"" + std::filesystem::read_symlink("/proc/self/exe").string() + "\"\n"), std::string::npos);
+  EXPECT_EQ(page_call("team", "set_autostart", {{"on", "yes"}})["ok"], false);  // the bridge's type check
+  EXPECT_EQ(page_call("team", "set_autostart", {{"on", false}}), Json::parse(R"({"ok":true,"value":null})"));
+  EXPECT_EQ(page_call("team", "get_autostart"), Json::parse(R"({"ok":true,"value":false})"));
+}
+
+TEST_F(BridgeCommands, OtherWindowsAreRefusedByTheirGrants) {
+  for (const char* window : {"stage", "arena", "nobody"}) {
+    Json answer = page_call(window, "set_autostart", {{"on", true}});
+    EXPECT_EQ(answer["ok"], false) << window;
+    EXPECT_EQ(answer["error"], std::string("set_autostart not allowed on window \"") + window + "\"");
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.path() / ".config/autostart"));
 }
 
 }  // namespace

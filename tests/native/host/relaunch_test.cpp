@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "common/files.h"
-#include "recording_app.h"
+#include "shell/fake/fake_app.h"
 #include "temp_home.h"
 
 namespace wob {
@@ -45,9 +45,9 @@ TEST(Relaunch, StartsTheExecutableWithTheMarkerAndExitsWithZero) {
   ASSERT_TRUE(write_file_atomically(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + out.string() + ".part'\nmv '" +
                                                 out.string() + ".part' '" + out.string() + "'\n"));
   ::chmod(script.c_str(), 0755);
-  testing::RecordingApp app;
+  shell::fake::FakeApp app{shell::AppSpec{}};
   relaunch_executable(app, script);
-  EXPECT_EQ(app.exit_code, 0);
+  EXPECT_EQ(app.exit_code(), 0);
   for (int i = 0; i < 400 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(read_file(out).value(), "1\n--wobblin-relaunched\n");
 }
@@ -58,11 +58,11 @@ TEST(Relaunch, ACopyThatCannotStartIsReportedAndTheProgramStillExits) {
       {std::filesystem::path("/nonexistent/wobblin"), "relaunch not started: /nonexistent/wobblin: No such file or directory\n"},
   };
   for (const Case& c : cases) {
-    testing::RecordingApp app;
+    shell::fake::FakeApp app{shell::AppSpec{}};
     ::testing::internal::CaptureStderr();
     relaunch_executable(app, c.executable);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
-    EXPECT_EQ(app.exit_code, 0);
+    EXPECT_EQ(app.exit_code(), 0);
   }
 }
 

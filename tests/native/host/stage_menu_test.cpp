@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "main/tray.h"
-#include "outside_doubles.h"
-#include "recording_app.h"
+#include "shell/fake/fake_app.h"
+#include "tray_texts.h"
+#include "main/process_state.h"
 #include "stage/cast_state.h"
 
 namespace wob {
 namespace {
+
+using testing::retitled;
 
 using Kind = StageAction::Kind;
 
@@ -48,14 +51,13 @@ class StageMenu : public ::testing::Test {
   void SetUp() override {
     lock_cast_state()->away.clear();
     CompanionsShown = 1;
-    testing::arena() = {};
     menu = build_stage_menu(app);
     ASSERT_TRUE(app.create_tray({}));
   }
   void run(const char* id) { run_stage_action(app, *parse_stage_menu_id(id)); }
   std::vector<std::string> away() { return lock_cast_state()->away; }
 
-  testing::RecordingApp app;
+  shell::fake::FakeApp app{shell::AppSpec{}};
   std::vector<shell::MenuItem> menu;
 };
 
@@ -79,17 +81,17 @@ TEST_F(StageMenu, SubmenusFollowTheCatalogueWithoutTheCatsComeItem) {
 TEST_F(StageMenu, TheCatsAwayToggleTwice) {
   run("stage:cat-tufton:away");
   EXPECT_EQ(away(), std::vector<std::string>{"cat-tufton"});
-  EXPECT_EQ(app.item_texts["stage:cat-tufton:away"], "Bring Tufton out");
+  EXPECT_EQ(retitled(app, "stage:cat-tufton:away"), "Bring Tufton out");
   EXPECT_EQ(wanted_characters(), (std::vector<std::string>{"hero-korrin", "bluebird", "hero-tavish"}));
   run("stage:cat-tufton:away");
   EXPECT_TRUE(away().empty());
-  EXPECT_EQ(app.item_texts["stage:cat-tufton:away"], "Put Tufton away");
+  EXPECT_EQ(retitled(app, "stage:cat-tufton:away"), "Put Tufton away");
 }
 
 TEST_F(StageMenu, OutWhileOutChangesNothingButRetitles) {
   run("stage:hero-tavish:out");
   EXPECT_TRUE(away().empty());
-  EXPECT_EQ(app.item_texts["stage:hero-tavish:away"], "Put Tavish away");
+  EXPECT_EQ(retitled(app, "stage:hero-tavish:away"), "Put Tavish away");
   run("stage:hero-tavish:hide");
   run("stage:hero-tavish:hide");
   EXPECT_EQ(away(), std::vector<std::string>{"hero-tavish"});  // never listed twice
@@ -97,22 +99,25 @@ TEST_F(StageMenu, OutWhileOutChangesNothingButRetitles) {
 
 TEST_F(StageMenu, PuttingTheLastCompanionAwayDimsTheTray) {
   for (const char* id : {"hero-korrin", "bluebird", "cat-tufton"}) set_away(app, id, true);
-  EXPECT_EQ(app.tray_images.back().rgba, tray_images().dark[0].rgba);
+  EXPECT_EQ(app.tray()->images.back().rgba, tray_images().dark[0].rgba);
   set_away(app, "hero-tavish", true);
   EXPECT_TRUE(wanted_characters().empty());
-  EXPECT_EQ(app.tray_images.back().rgba, tray_images().dark[1].rgba);
+  EXPECT_EQ(app.tray()->images.back().rgba, tray_images().dark[1].rgba);
   set_away(app, "bluebird", false);
-  EXPECT_EQ(app.tray_images.back().rgba, tray_images().dark[0].rgba);
+  EXPECT_EQ(app.tray()->images.back().rgba, tray_images().dark[0].rgba);
 }
 
 TEST_F(StageMenu, CommandsReachTheStagePageOnlyWhileItExists) {
-  run("stage:hero-korrin:jump");
-  EXPECT_TRUE(app.scripts.empty());
-  app.windows.insert("stage");
+  run("stage:hero-korrin:jump");  // no stage window: nothing happens
+  shell::WindowOptions stage;
+  stage.label = "stage";
+  stage.url = "stage.html";
+  ASSERT_TRUE(app.create_window(stage));
+  size_t before = app.window("stage")->scripts.size();
   run("stage:cat-tufton:coat-bw");
-  ASSERT_EQ(app.scripts.size(), 1u);
-  EXPECT_EQ(app.scripts[0].first, "stage");
-  EXPECT_EQ(app.scripts[0].second, R"(window.stageCommand && stageCommand("cat-tufton","coat bw_photo"))");
+  const std::vector<std::string>& scripts = app.window("stage")->scripts;
+  ASSERT_EQ(scripts.size(), before + 1);
+  EXPECT_EQ(scripts.back(), R"(window.stageCommand && stageCommand("cat-tufton","coat bw_photo"))");
 }
 
 TEST_F(StageMenu, BarActionPostsTheBarsOpeningFromItsOwnThread) {

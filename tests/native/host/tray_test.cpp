@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "outside_doubles.h"
-#include "recording_app.h"
+#include "shell/fake/fake_app.h"
+#include "tray_texts.h"
+#include "main/process_state.h"
 #include "stage/cast_state.h"
 #include "stage/stage_menu.h"
 
 namespace wob {
 namespace {
+
+using testing::retitled;
 
 TEST(TrayImages, DimmedAlphaRoundsHalfAwayFromZeroInIntegers) {
   shell::Image glyph{6, 1, {}};
@@ -48,49 +51,50 @@ TEST(TrayImages, GlyphIsOneColourPerFormWithItsShapeInAlpha) {
 class Tray : public ::testing::Test {
  protected:
   void SetUp() override {
+    ::unsetenv("WOBBLIN_ARENA");
     lock_cast_state()->away.clear();
     CompanionsShown = 1;
-    testing::arena() = {};
   }
   std::vector<std::string> top_level() {
     std::vector<std::string> ids;
-    for (const shell::MenuItem& item : app.tray->menu)
+    for (const shell::MenuItem& item : app.tray()->options.menu)
       ids.push_back(item.separator ? "-" : item.children.empty() ? item.id : "[" + item.text + "]");
     return ids;
   }
-  const shell::Image& image() { return app.tray_images.back(); }
+  const shell::Image& image() { return app.tray()->images.back(); }
 
-  testing::RecordingApp app;
+  shell::fake::FakeApp app{shell::AppSpec{}};
 };
 
 TEST_F(Tray, MenuTopToBottom) {
   ASSERT_TRUE(build_tray(app));
-  EXPECT_EQ(app.tray->id, "main");
-  EXPECT_EQ(app.tray->tooltip, "Wobblin: Desktop Companions that live on your screen. Collect your Wobblins.");
+  EXPECT_EQ(app.tray()->options.id, "main");
+  EXPECT_EQ(app.tray()->options.tooltip, "Wobblin: Desktop Companions that live on your screen. Collect your Wobblins.");
   EXPECT_EQ(top_level(), (std::vector<std::string>{"hide", "settings", "[Korrin]", "[Wrenna]", "[Tufton]",
                                                    "[Tavish]", "arena", "-", "quit"}));
-  EXPECT_EQ(app.tray->menu[0].text, "Hide Wobblins");
-  EXPECT_EQ(app.tray->menu[1].text, "Open Wobblin bar");
-  EXPECT_EQ(app.tray->menu[6].text, "Arena");
-  EXPECT_EQ(app.tray->menu[8].text, "Quit Wobblin");
+  EXPECT_EQ(app.tray()->options.menu[0].text, "Hide Wobblins");
+  EXPECT_EQ(app.tray()->options.menu[1].text, "Open Wobblin bar");
+  EXPECT_EQ(app.tray()->options.menu[6].text, "Arena");
+  EXPECT_EQ(app.tray()->options.menu[8].text, "Quit Wobblin");
   EXPECT_EQ(image().rgba, tray_images().dark[0].rgba);
 }
 
 TEST_F(Tray, NoArenaItemWhileTheArenaIsOff) {
-  testing::arena().on = false;
+  ::setenv("WOBBLIN_ARENA", "0", 1);
   ASSERT_TRUE(build_tray(app));
+  ::unsetenv("WOBBLIN_ARENA");
   EXPECT_EQ(top_level(), (std::vector<std::string>{"hide", "settings", "[Korrin]", "[Wrenna]", "[Tufton]",
                                                    "[Tavish]", "-", "quit"}));
 }
 
 TEST_F(Tray, HideTwiceRestoresLabelFlagAndImage) {
   ASSERT_TRUE(build_tray(app));
-  app.tray->on_menu("hide");
-  EXPECT_EQ(app.item_texts["hide"], "Show Wobblins");
+  app.choose_menu_item("hide");
+  EXPECT_EQ(retitled(app, "hide"), "Show Wobblins");
   EXPECT_EQ(CompanionsShown.load(), 0);
   EXPECT_EQ(image().rgba, tray_images().dark[1].rgba);
-  app.tray->on_menu("hide");
-  EXPECT_EQ(app.item_texts["hide"], "Hide Wobblins");
+  app.choose_menu_item("hide");
+  EXPECT_EQ(retitled(app, "hide"), "Hide Wobblins");
   EXPECT_EQ(CompanionsShown.load(), 1);
   EXPECT_EQ(image().rgba, tray_images().dark[0].rgba);
 }
@@ -99,39 +103,37 @@ TEST_F(Tray, StaysDimmedWhileHiddenEvenWhenACompanionComesOut) {
   ASSERT_TRUE(build_tray(app));
   for (const CharacterRow& row : catalogue()) set_away(app, row.id, true);
   EXPECT_EQ(image().rgba, tray_images().dark[1].rgba);  // all away, shown: dimmed
-  app.tray->on_menu("hide");
-  app.tray->on_menu("stage:bluebird:out");
-  EXPECT_EQ(app.item_texts["stage:bluebird:away"], "Put Wrenna away");
+  app.choose_menu_item("hide");
+  app.choose_menu_item("stage:bluebird:out");
+  EXPECT_EQ(retitled(app, "stage:bluebird:away"), "Put Wrenna away");
   EXPECT_EQ(image().rgba, tray_images().dark[1].rgba);
-  app.tray->on_menu("hide");
+  app.choose_menu_item("hide");
   EXPECT_EQ(image().rgba, tray_images().dark[0].rgba);
 }
 
 TEST_F(Tray, GlyphFormFollowsTheDesktopTheme) {
-  app.theme_of_desktop = shell::Theme::dark;
+  app.fake_desktop_theme = shell::Theme::dark;
   ASSERT_TRUE(build_tray(app));
   EXPECT_EQ(image().rgba, tray_images().light[0].rgba);
-  app.tray->on_menu("hide");
+  app.choose_menu_item("hide");
   EXPECT_EQ(image().rgba, tray_images().light[1].rgba);
 }
 
 TEST_F(Tray, ItemsOpenTheirWindowsOrQuit) {
   ASSERT_TRUE(build_tray(app));
-  app.tray->on_menu("settings");
-  app.tray->on_menu("arena");
-  app.tray->on_menu("stage:nobody:away");  // ignored
-  app.tray->on_menu("elsewhere");          // ignored
+  app.choose_menu_item("settings");
+  app.choose_menu_item("arena");
+  app.choose_menu_item("stage:nobody:away");  // ignored
+  app.choose_menu_item("elsewhere");          // ignored
   EXPECT_TRUE(app.has_window("team"));
-  ASSERT_EQ(testing::arena().windows.size(), 1u);
-  EXPECT_FALSE(testing::arena().windows[0]);
-  EXPECT_FALSE(app.exit_code);
-  app.tray->on_menu("quit");
-  EXPECT_EQ(app.exit_code, 0);
+  EXPECT_FALSE(app.exit_code());
+  app.choose_menu_item("quit");
+  EXPECT_EQ(app.exit_code(), 0);
 }
 
 TEST_F(Tray, ImageChangesWithoutATrayAreIgnored) {
   refresh_tray_icon(app);  // no tray yet: nothing happens, nothing throws
-  EXPECT_TRUE(app.tray_images.empty());
+  EXPECT_FALSE(app.tray());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "overlay/marker.h"
 
+#include "main/process_state.h"
+
 #include <cstring>
 #include <string>
 #include <thread>
@@ -243,14 +245,6 @@ TEST(Claim, APortHeldIsRefusedAndEveryListenerIsCloseOnExec) {
   uint16_t freed = local_port(first.value());
   first = error("gone");  // closes the listener
   EXPECT_FALSE(probe_port(freed));  // refused: nobody there
-}
-
-TEST(MarkerThread, ServesOnItsNamedThread) {
-  Result<Listener> listener = claim_loopback_port(0);
-  ASSERT_TRUE(listener);
-  uint16_t port = local_port(listener.value());
-  ASSERT_TRUE(start_marker_thread(std::move(listener.value())));
-  EXPECT_TRUE(probe_port(port));
 }
 
 }  // namespace
