@@ -68,6 +68,9 @@ class Desktop {
   virtual Status make_panel(void* native_window) = 0;
   // Give the keyboard focus back to an application (main thread).
   virtual Status activate_pid(int32_t pid) = 0;
+  // Left-button presses (true) and releases (false) that reach a panel made by make_panel; the
+  // callback runs on the main thread, before the page handles the press.
+  virtual Status watch_panel_clicks(void* native_window, std::function<void(bool pressed)> on_left) = 0;
 };
 
 }  // namespace wob::desktop
