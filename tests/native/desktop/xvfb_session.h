@@ -1,0 +1,176 @@
+// A private X display with a window manager for one test: Xvfb picks a free display number,
+// openbox manages it, both are stopped when the session ends. Sets $DISPLAY for the process.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wob::test {
+
+class XvfbSession {
+ public:
+  XvfbSession() {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1440x900x24",
+                   "-nolisten", "tcp"},
+                  fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+    dpy_ = XOpenDisplay(display_.c_str());
+    if (!dpy_) throw std::runtime_error("no display");
+    wm_ = spawn({"openbox", "--sm-disable"}, -1);
+    wait_for([&] { return root_property("_NET_SUPPORTING_WM_CHECK", XA_WINDOW).size() == 1; });
+    // The manager sets its check window before it handles map requests: map a probe until it is
+    // managed (a request that came too early is never answered).
+    Window probe = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+    bool managed = false;
+    for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
+      XMapWindow(dpy_, probe);
+      XSync(dpy_, False);
+      managed = wait_for([&] { return listed(probe); }, 250);
+      if (!managed) {
+        XUnmapWindow(dpy_, probe);
+        XSync(dpy_, False);
+      }
+    }
+    XDestroyWindow(dpy_, probe);
+    XSync(dpy_, False);
+    wait_for([&] { return !listed(probe); });
+  }
+
+  bool listed(Window w) {
+    for (long c : root_property("_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+      if (static_cast<Window>(c) == w) return true;
+    }
+    return false;
+  }
+  ~XvfbSession() {
+    if (dpy_) XCloseDisplay(dpy_);
+    for (pid_t p : {wm_, xvfb_}) {
+      if (p > 0) {
+        kill(p, SIGTERM);
+        waitpid(p, nullptr, 0);
+      }
+    }
+  }
+  XvfbSession(const XvfbSession&) = delete;
+  XvfbSession& operator=(const XvfbSession&) = delete;
+
+  ::Display* dpy() { return dpy_; }
+  const std::string& display() const { return display_; }
+
+  // Polls the condition for up to 5 s, pumping nothing else.
+  static bool wait_for(const std::function<bool()>& ok, int ms = 5000) {
+    for (int waited = 0; waited < ms; waited += 10) {
+      if (ok()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ok();
+  }
+
+  std::vector<long> property(Window w, const char* name, Atom type) {
+    Atom a = XInternAtom(dpy_, name, False), got;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(dpy_, w, a, 0, 1024, False, type, &got, &format, &n, &after, &data) ==
+            Success &&
+        data) {
+      if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
+      XFree(data);
+    }
+    return out;
+  }
+  std::vector<long> root_property(const char* name, Atom type) {
+    return property(DefaultRootWindow(dpy_), name, type);
+  }
+
+  // An ordinary client window at the given client geometry, mapped and managed.
+  Window open_window(int x, int y, int w, int h, long pid, const char* wm_class,
+                     const std::function<void(Window)>& before_map = {}) {
+    Window win = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), x, y, w, h, 0, 0, 0xffffff);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PPosition;
+    hints.x = x;
+    hints.y = y;
+    XSetWMNormalHints(dpy_, win, &hints);
+    XClassHint cls{const_cast<char*>("test"), const_cast<char*>(wm_class)};
+    XSetClassHint(dpy_, win, &cls);
+    if (pid) {
+      XChangeProperty(dpy_, win, XInternAtom(dpy_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    }
+    if (before_map) before_map(win);
+    XMapWindow(dpy_, win);
+    XSync(dpy_, False);
+    wait_for([&] { return !property(win, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty(); });
+    wait_for([&] { return listed(win); });
+    return win;
+  }
+
+  void client_message(Window w, const char* type, std::vector<long> data) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy_, type, False);
+    ev.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size() && i < 5; ++i) ev.xclient.data.l[i] = data[i];
+    XSendEvent(dpy_, DefaultRootWindow(dpy_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(dpy_, False);
+  }
+
+  // Runs a tool against this display and waits for it.
+  static int run(const std::vector<std::string>& argv) {
+    pid_t p = spawn(argv, -1);
+    int status = 0;
+    waitpid(p, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  static pid_t spawn(const std::vector<std::string>& argv, int keep_fd) {
+    pid_t p = fork();
+    if (p == 0) {
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 1);
+      dup2(null, 2);
+      for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keep_fd) close(fd);
+      }
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    return p;
+  }
+
+  std::string display_;
+  pid_t xvfb_ = -1, wm_ = -1;
+  ::Display* dpy_ = nullptr;
+};
+
+}  // namespace wob::test
