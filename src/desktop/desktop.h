@@ -70,7 +70,11 @@ class Desktop {
   virtual Status activate_pid(int32_t pid) = 0;
   // Left-button presses (true) and releases (false) that reach a panel made by make_panel; the
   // callback runs on the main thread, before the page handles the press.
-  virtual Status watch_panel_clicks(void* native_window, std::function<void(bool pressed)> on_left) = 0;
+  virtual Status watch_panel_clicks(void* native_window, std::function<void(bool pressed)> on_left) {
+    (void)native_window;
+    (void)on_left;
+    return error("this desktop reports no panel clicks");
+  }
 };
 
 }  // namespace wob::desktop

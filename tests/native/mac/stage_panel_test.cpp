@@ -39,8 +39,7 @@ TEST(PanelFocus, NoHandBackWhenWeWereInFrontOrStillAreNot) {
 
 TEST(StagePanel, MadeOnceAndClosedByLabel) {
   test::TestApp app;
-  app.monitor_list = {{"m", {0, 0, 800, 600}, {0, 0, 800, 600}, 1}};
-  desktop::SimDesktop desk;
+    desktop::SimDesktop desk;
   mac::make_stage_panel(app, desk);  // no window: nothing
   EXPECT_TRUE(desk.panels.empty());
   shell::WindowOptions o;

@@ -23,8 +23,8 @@ class StageLoopTest : public testing::Test {
     stage::reset_menu_state();
     stage::lock_tag_state()->clear();
     stage::bar_hidden_for_tag = 0;
-    app.monitor_list = {monitor(1440, 900, 1)};
-    app.cursor = {{700, 450}};
+    app.fake_monitors() = {monitor(1440, 900, 1)};
+    app.fake_cursor() = {{700, 450}};
     desk.display_list = {{{0, 0, 1440, 900}, {0, 0, 1440, 860}, 1, true}};
     stage::StageLoopEnv env{app, desk};
     env.sleep = [this](std::chrono::milliseconds ms) {
@@ -83,9 +83,9 @@ class StageLoopTest : public testing::Test {
     }
     return out;
   }
-  bool click_through() { return app.windows.at("stage").ignore_cursor; }
+  bool click_through() { return app.window("stage")->ignore_cursor_events; }
   // Moves the cursor to a point of the stage (points, y up; scale 1, origin 0).
-  void point_at(double x, double y) { app.cursor = {{x, 900 - y}}; }
+  void point_at(double x, double y) { app.fake_cursor() = {{x, 900 - y}}; }
 
   int ticks = 0;
   TestApp app;

@@ -13,7 +13,7 @@ using Json = shell::Json;
 TEST_F(StageLoopTest, BuildsThePanelAndPushesNothingBeforeReady) {
   tick();
   ASSERT_TRUE(app.has_window("stage"));
-  const auto& o = app.windows.at("stage").options;
+  const auto& o = app.window("stage")->options;
   EXPECT_EQ(o.url, "stage.html");
   EXPECT_EQ(o.title, "Wobblin stage");
   EXPECT_EQ(o.width, 1440);
@@ -87,7 +87,7 @@ TEST_F(StageLoopTest, AScreenChangeRebuildsTheWindowWithinTwoSeconds) {
   for (Case c : {Case{1920, 1080, 1}, Case{1920, 1080, 2}}) {
     open_ready_stage();
     const int created = app.windows_created;
-    app.monitor_list = {monitor(c.w, c.h, c.scale)};
+    app.fake_monitors() = {monitor(c.w, c.h, c.scale)};
     int waited = 0;
     while (app.has_window("stage") && waited < 40) {
       tick();
@@ -97,7 +97,7 @@ TEST_F(StageLoopTest, AScreenChangeRebuildsTheWindowWithinTwoSeconds) {
     tick();
     ASSERT_TRUE(app.has_window("stage"));
     EXPECT_EQ(app.windows_created, created + 1);
-    EXPECT_EQ(app.windows.at("stage").options.width, c.w / c.scale);
+    EXPECT_EQ(app.window("stage")->options.width, c.w / c.scale);
     post("ready", 1);
     tick();
     ASSERT_EQ(calls("stageScreen").size(), 1u);
@@ -112,10 +112,10 @@ TEST_F(StageLoopTest, WindowOpenFailuresAreReportedAndRetried) {
   EXPECT_EQ(reports, (std::vector<std::string>{"stage window not opened: no web view",
                                                "stage window not opened: no web view"}));
   app.fail_create = false;
-  app.monitor_list.clear();
+  app.fake_monitors().clear();
   tick();
   EXPECT_EQ(reports.back(), "stage window not opened: no screen");
-  app.monitor_list = {monitor(1440, 900, 1)};
+  app.fake_monitors() = {monitor(1440, 900, 1)};
   tick();
   EXPECT_TRUE(app.has_window("stage"));
 }
@@ -125,12 +125,12 @@ class LeaseTest : public StageLoopTest {
  protected:
   void SetUp() override {
     StageLoopTest::SetUp();
-    app.windows["team"].visible = true;
+    app.open_other("team");
     open_ready_stage();
   }
   void renew() { post("tag", Json::array({1, 1})); }
   std::vector<std::string> tag_ends() { return calls("stageTagEnd"); }
-  bool bar_visible() { return app.windows.at("team").visible; }
+  bool bar_visible() { return app.window("team")->visible; }
 };
 
 TEST_F(LeaseTest, LapseAtTheFirstTickPastTheDeadline) {
@@ -188,7 +188,7 @@ TEST_F(LeaseTest, OneOtherAppMaySwitchInASecondEndsTheRound) {
 }
 
 TEST_F(LeaseTest, ABarTheUserHadHiddenStaysHidden) {
-  app.windows.at("team").visible = false;
+  app.window("team")->visible = false;
   renew();
   tick();
   EXPECT_EQ(stage::bar_hidden_for_tag.load(), 0);
@@ -231,7 +231,8 @@ TEST_F(StageLoopTest, ClickThroughFollowsTheBoxesTheArenaAndTheGrab) {
   tick();
   EXPECT_FALSE(click_through());
 
-  app.windows["arena"].focused = true;  // the arena up in front: only a held companion counts
+  app.open_other("arena");
+  app.window("arena")->focused = true;  // the arena up in front: only a held companion counts
   tick_until_before_multiple_of(5);
   tick(2);  // read at the 250 ms tick, applied from the next
   EXPECT_TRUE(click_through());
@@ -240,7 +241,7 @@ TEST_F(StageLoopTest, ClickThroughFollowsTheBoxesTheArenaAndTheGrab) {
   point_at(900, 800);
   tick();
   EXPECT_FALSE(click_through());
-  app.windows.erase("arena");
+  app.close_window("arena");
   post("grab", false);
   tick();
   EXPECT_TRUE(click_through());
@@ -315,7 +316,7 @@ TEST_F(StageLoopTest, ASlowPointerIsSentEverySecondTick) {
   double x = 700;
   for (int i = 1; i <= 10; ++i) {
     x += 0.4;
-    app.cursor = {{x, 450}};
+    app.fake_cursor() = {{x, 450}};
     tick();
     EXPECT_EQ(calls("stagePointer").size(), 1u + i / 2) << i;
   }
@@ -326,7 +327,7 @@ TEST_F(StageLoopTest, ASlowPointerIsSentEverySecondTick) {
 }
 
 TEST_F(StageLoopTest, WithoutACursorReadingTheRestStillFlows) {
-  app.cursor.reset();
+  app.fake_cursor().reset();
   tick();
   post("ready", 1);
   tick();
@@ -387,12 +388,13 @@ TEST_F(StageLoopTest, DarkModeAndArenaFollowTheirWindows) {
   open_ready_stage();
   EXPECT_EQ(calls("stageDark").back(), "window.stageDark && stageDark(false)");
   EXPECT_EQ(calls("stageArena").back(), "window.stageArena && stageArena(false)");
-  app.windows.at("stage").theme = shell::Theme::dark;
-  app.windows["arena"].focused = true;
+  app.window("stage")->theme = shell::Theme::dark;
+  app.open_other("arena");
+  app.window("arena")->focused = true;
   tick(20);
   EXPECT_EQ(calls("stageDark").back(), "window.stageDark && stageDark(true)");
   EXPECT_EQ(calls("stageArena").back(), "window.stageArena && stageArena(true)");
-  app.windows.at("arena").minimized = true;
+  app.window("arena")->minimized = true;
   tick(5);
   EXPECT_EQ(calls("stageArena").back(), "window.stageArena && stageArena(false)");
 }
@@ -440,19 +442,19 @@ TEST_F(StageLoopTest, ADockWindowOverTheCentreClosesTheStageForAsLongAsItStays) 
 }
 
 TEST_F(StageLoopTest, AFailingTickLeavesTheDesktopUsable) {
-  app.windows["team"].visible = true;
+  app.open_other("team");
   open_ready_stage();
   post("rects", Json::array({{600, 800, 400, 500}}));
   post("tag", Json::array({1, 1}));
   tick();
   ASSERT_FALSE(click_through());
-  ASSERT_FALSE(app.windows.at("team").visible);
+  ASSERT_FALSE(app.window("team")->visible);
   throw_in_wanted = true;
   std::vector<std::string> lines;
   stage::run_stage_loop(*loop, [&](const std::string& l) { lines.push_back(l); });
   app.pump();
   EXPECT_TRUE(click_through());
-  EXPECT_TRUE(app.windows.at("team").visible);
+  EXPECT_TRUE(app.window("team")->visible);
   EXPECT_EQ(stage::bar_hidden_for_tag.load(), 0);
   EXPECT_EQ(lines, (std::vector<std::string>{"stage thread stopped: boom"}));
 }
