@@ -10,10 +10,6 @@ namespace wob {
 
 std::string first_update_key() { return {}; }                           // src/updates
 Status start_update_thread(shell::App&, desktop::Desktop&) { return {}; }  // src/updates
-Status start_stage_thread(shell::App&, desktop::Desktop&) { return {}; }   // src/stage
-Result<nlohmann::json> handle_stage_post(shell::App&, const shell::CommandCall& c) {  // src/stage
-  return shell::unknown_command(c.name);
-}
 void open_arena_at_start(shell::App&) {}                                // src/arena
 bool arena_enabled() {                                                  // src/arena
   const char* v = std::getenv("WOBBLIN_ARENA");

@@ -126,6 +126,10 @@ class XvfbSession {
     XSync(dpy_, False);
     wait_for([&] { return !property(win, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty(); });
     wait_for([&] { return listed(win); });
+    wait_for([&] {
+      XWindowAttributes a;
+      return XGetWindowAttributes(dpy_, win, &a) && a.map_state == IsViewable;
+    });
     return win;
   }
 
