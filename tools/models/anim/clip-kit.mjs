@@ -1,0 +1,26 @@
+// Small helpers for writing clips: a clip is { name, duration, loop, pose(t), contract }, where
+// the contract tells the validator what the clip was built to do.
+import { poseTrack, deepMerge } from './pose-track.mjs';
+
+export function keyed(base, name, duration, keys, { loop = false, interp, contract, overlay } = {}) {
+  const track = poseTrack(base, keys, { loop, duration, interp: interp ?? (loop ? 'spline' : 'ease') });
+  const pose = overlay ? (t) => overlay(track(t), t) : track;
+  return { name, duration, loop, pose, contract: contract || {} };
+}
+
+// A pose function wrapped with extra changes at time t.
+export const withOverlay = (fn, overlay) => (t) => overlay(fn(t), t);
+
+// Adds small numbers onto a pose's leaves (paths like 'arms.L.swing' or 'spine.0').
+export function nudge(pose, changes) {
+  const out = deepMerge(pose, {});
+  for (const [path, d] of Object.entries(changes)) {
+    const keys = path.split('.');
+    let o = out;
+    for (let i = 0; i < keys.length - 1; i++) o = o[keys[i]];
+    o[keys[keys.length - 1]] += d;
+  }
+  return out;
+}
+
+export const wave = (t, period, phase = 0) => Math.sin(2 * Math.PI * (t / period + phase));
