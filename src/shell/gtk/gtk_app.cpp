@@ -24,6 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A window the user may not resize keeps the size the program gives it: the window manager is
+// told its least and greatest size are that size. (A GTK window made not resizable ignores the
+// program's own resizes once its web view has a size.)
+void hold_size(GtkWindow* win, int width, int height) {
+  GdkGeometry g{};
+  g.min_width = g.max_width = width;
+  g.min_height = g.max_height = height;
+  gtk_window_set_geometry_hints(win, nullptr, &g, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 struct Window {
   std::string label;
   WindowOptions options;
@@ -136,8 +146,10 @@ class GtkApp final : public AppBase {
     auto* w = find(label);
     if (!w) return error("no window " + label);
     double s = gtk_widget_get_scale_factor(w->window);
-    gtk_window_resize(GTK_WINDOW(w->window), std::max(1, static_cast<int>(std::lround(width / s))),
-                      std::max(1, static_cast<int>(std::lround(height / s))));
+    int cw = std::max(1, static_cast<int>(std::lround(width / s)));
+    int ch = std::max(1, static_cast<int>(std::lround(height / s)));
+    if (!w->options.resizable) hold_size(GTK_WINDOW(w->window), cw, ch);
+    gtk_window_resize(GTK_WINDOW(w->window), cw, ch);
     return {};
   }
 
@@ -494,9 +506,7 @@ Status GtkApp::create_window(const WindowOptions& o) {
   gtk_window_set_title(win, o.title.c_str());
   gtk_window_set_default_size(win, std::max(1, static_cast<int>(std::lround(o.width))),
                               std::max(1, static_cast<int>(std::lround(o.height))));
-  gtk_window_set_resizable(win, o.resizable);
-  if (!o.resizable) gtk_widget_set_size_request(w->window, static_cast<int>(std::lround(o.width)),
-                                                static_cast<int>(std::lround(o.height)));
+  if (!o.resizable) hold_size(win, static_cast<int>(std::lround(o.width)), static_cast<int>(std::lround(o.height)));
   gtk_window_set_decorated(win, o.decorations);
   gtk_window_set_keep_above(win, o.always_on_top);
   gtk_window_set_skip_taskbar_hint(win, o.skip_taskbar || accessory_);
