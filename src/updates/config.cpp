@@ -1,11 +1,16 @@
 #include "updates/config.h"
 
+#include "config/builtin.h"
+
 namespace wob::updates {
 
 const UpdateConfig& builtin_update_config() {
   static const UpdateConfig config = [] {
     UpdateConfig c;
-    c.version = WOB_PROGRAM_VERSION;
+    // The built-in configuration also fails the context build at start, so an empty version is
+    // never seen by a running update thread.
+    auto builtin = config::builtin_config();
+    c.version = builtin ? builtin.value().version : std::string();
     c.service = "https://wobblin.app/api/update";
     c.keys = {
         // release key, id A3A9EC7E3AE4BA2A
@@ -19,12 +24,6 @@ const UpdateConfig& builtin_update_config() {
     return c;
   }();
   return config;
-}
-
-nlohmann::json updater_config_record() {
-  return {{"pubkey", builtin_update_config().keys[0]},
-          {"requireSignedVersion", true},
-          {"windows", {{"installMode", "quiet"}}}};
 }
 
 }  // namespace wob::updates

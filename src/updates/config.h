@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "updates/live/https.h"
 
 namespace wob::updates {
@@ -34,8 +32,5 @@ struct UpdateConfig {
 };
 
 const UpdateConfig& builtin_update_config();
-
-// The updater record the start-up sequence writes under the plug-in key "updater".
-nlohmann::json updater_config_record();
 
 }  // namespace wob::updates

@@ -9,13 +9,13 @@
 
 #include "common/paths.h"
 #include "main/entry_points.h"
+#include "main/relaunch.h"
 #include "updates/location.h"
 #include "updates/loop.h"
 
 namespace wob {
 
-// src/main/relaunch: starts the program file again with the relaunch marker and exits.
-void relaunch_app(shell::App& app);
+std::string first_update_key() { return updates::builtin_update_config().keys[0]; }
 
 Status start_update_thread(shell::App& app, desktop::Desktop& desktop) {
   using namespace updates;
@@ -27,6 +27,7 @@ Status start_update_thread(shell::App& app, desktop::Desktop& desktop) {
     return {};
   }
   config.program_file = program.value();
+  const std::filesystem::path program_file = program.value();
 
   auto files = std::make_shared<DiskFiles>();
   UpdateEnv env;
@@ -40,7 +41,9 @@ Status start_update_thread(shell::App& app, desktop::Desktop& desktop) {
     return static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 99)(device));
   };
   env.data_dir = [] { return paths::data_dir(); };
-  env.relaunch = [&app] { relaunch_app(app); };
+  // The path taken at start: once the update is renamed over it, the running process's own link
+  // names the replaced file.
+  env.relaunch = [&app, program_file] { relaunch_executable(app, program_file); };
 
   try {
     std::thread thread([files, loop = UpdateLoop(std::move(config), std::move(env))]() mutable {

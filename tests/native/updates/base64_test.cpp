@@ -10,6 +10,7 @@ struct Case {
   bool ok;
   std::vector<uint8_t> bytes;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class Base64Decode : public ::testing::TestWithParam<Case> {};
 

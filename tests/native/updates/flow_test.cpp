@@ -51,6 +51,7 @@ struct BadRelease {
   const char* name;
   std::function<void(testing::TestService&)> offer;
 };
+void PrintTo(const BadRelease& c, std::ostream* os) { *os << c.name; }
 
 class RefusedRelease : public LoopFixture, public ::testing::WithParamInterface<BadRelease> {};
 
@@ -136,6 +137,7 @@ struct GiveUpCase {
   uint64_t since_given_up;
   bool downloads;
 };
+void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << c.name; }
 
 class GivenUp : public LoopFixture, public ::testing::WithParamInterface<GiveUpCase> {};
 

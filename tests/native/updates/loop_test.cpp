@@ -37,6 +37,7 @@ struct StartCase {
   bool bad;
   uint32_t boot_starts_after;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstPause : public LoopFixture, public ::testing::WithParamInterface<StartCase> {};
 
@@ -85,6 +86,7 @@ struct DueCase {
   int64_t since_last_check;  // seconds at the second round's check
   bool checks;
 };
+void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckDue : public LoopFixture, public ::testing::WithParamInterface<DueCase> {};
 
@@ -127,6 +129,7 @@ struct IdleCase {
   std::optional<uint32_t> idle;
   bool installs;
 };
+void PrintTo(const IdleCase& c, std::ostream* os) { *os << c.name; }
 
 class IdleInstall : public LoopFixture, public ::testing::WithParamInterface<IdleCase> {};
 

@@ -60,8 +60,7 @@ TEST(BuiltinKeys, AreMinisignPublicKeyTextsWithDistinctIds) {
     ids.push_back(parsed->id);
   }
   EXPECT_NE(ids[0], ids[1]);
-  EXPECT_EQ(updater_config_record(),
-            (nlohmann::json{{"pubkey", keys[0]}, {"requireSignedVersion", true}, {"windows", {{"installMode", "quiet"}}}}));
+  EXPECT_EQ(builtin_update_config().version, "0.7.25");
 }
 
 live::Release release_signed_by(const testing::TestKey& key, const std::string& url = "https://dl.wobblin.app/pkg/w") {

@@ -13,6 +13,7 @@ struct Reading {
   const char* file;
   UpdateState expected;
 };
+void PrintTo(const Reading& c, std::ostream* os) { *os << c.file; }
 
 UpdateState with(std::function<void(UpdateState&)> change) {
   UpdateState s;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "signing.h"
 #include "tls_server.h"
 #include "updates/config.h"
