@@ -8,8 +8,6 @@
 
 namespace wob {
 
-std::string first_update_key() { return {}; }                           // src/updates
-Status start_update_thread(shell::App&, desktop::Desktop&) { return {}; }  // src/updates
 void open_arena_at_start(shell::App&) {}                                // src/arena
 bool arena_enabled() {                                                  // src/arena
   const char* v = std::getenv("WOBBLIN_ARENA");

@@ -51,7 +51,8 @@ test('the program starts on a fresh home, makes its web view folder, and leaves 
   // Still running a moment later, and nothing on its standard error.
   await new Promise((r) => setTimeout(r, 500));
   assert.equal(app.running, true, app.stderr);
-  assert.equal(app.stderr, '');
+  // Run from the build folder, the program only says once that it will not update itself.
+  assert.equal(app.stderr.replace(/^updates are off for this run: .* is a build folder\n/, ''), '');
   const pid = app.pid;
   await s.close();
   assert.equal(alive(pid), false);
