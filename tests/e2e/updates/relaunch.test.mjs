@@ -16,10 +16,14 @@ const needed = ['wobblin_update_test_a', 'wobblin_update_test_b', 'update_test_s
 test('an update is found, installed and relaunched, and not installed again', { timeout: 240_000 }, (t) => {
   const missing = needed.filter((p) => !existsSync(p));
   if (missing.length) return t.skip(`not built: ${missing.join(', ')}`);
-  // Its own network namespace: the marker port and the loopback server are not shared with
-  // other tests running the program at the same time.
-  const run = spawnSync('unshare', ['--net', 'sh', '-c', 'ip link set lo up && exec node "$0" "$1"',
-    join(here, 'relaunch-scenario.mjs'), build], { encoding: 'utf8', timeout: 200_000 });
+  // Its own network namespace where the system allows one: the marker port and the loopback
+  // server are then not shared with other tests running the program at the same time.
+  const scenario = [join(here, 'relaunch-scenario.mjs'), build];
+  const isolated = spawnSync('unshare', ['--net', 'true']).status === 0;
+  const run = isolated
+    ? spawnSync('unshare', ['--net', 'sh', '-c', 'ip link set lo up && exec node "$0" "$1"', ...scenario],
+      { encoding: 'utf8', timeout: 200_000 })
+    : spawnSync(process.execPath, scenario, { encoding: 'utf8', timeout: 200_000 });
   const steps = run.stdout.split('\n').filter(Boolean).map((l) => JSON.parse(l).step);
   assert.equal(run.status, 0, `${run.stdout}\n${run.stderr}`);
   assert.deepEqual(steps, ['found', 'installed', 'stayed']);
