@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include <pthread.h>
@@ -52,6 +53,8 @@ Status start_update_thread(shell::App& app, desktop::Desktop& desktop) {
         loop.run();
       } catch (const std::exception& e) {
         std::fprintf(stderr, "update thread stopped: %s\n", e.what());
+      } catch (...) {
+        std::fprintf(stderr, "update thread stopped\n");
       }
     });
     thread.detach();
