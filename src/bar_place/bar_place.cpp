@@ -4,20 +4,25 @@
 
 #include "bar_place/bar_window.h"
 #include "main/entry_points.h"
+#include "stage/stage_state.h"
 
 namespace wob {
 namespace {
 
 // The process's bar, made on the main thread by the first bar call, before any of its threads.
 // Its left button comes from a desktop of its own: a private connection its threads may read.
+struct ProcessBar {
+  bar::BarContext ctx;
+  std::unique_ptr<desktop::Desktop> desktop = open_system_desktop();
+  ProcessBar() {
+    ctx.hidden_for_tag = &stage::bar_hidden_for_tag;  // the stage swaps it around a Play Tag round
+    if (desktop) ctx.left_button = [d = desktop.get()] { return d->button_down(desktop::Button::left); };
+  }
+};
+
 bar::BarContext& context() {
-  static bar::BarContext ctx;
-  static std::unique_ptr<desktop::Desktop> desktop = [] {
-    auto d = open_system_desktop();
-    if (d) ctx.left_button = [raw = d.get()] { return raw->button_down(desktop::Button::left); };
-    return d;
-  }();
-  return ctx;
+  static ProcessBar bar;
+  return bar.ctx;
 }
 
 }  // namespace
