@@ -25,15 +25,17 @@ export async function korrinSheet(assets) {
   const shots = SHEET_SHOTS.map(([clip, t]) => {
     const s = assets.sampled.get(clip);
     const i = Math.min(s.frames.length - 1, Math.round((t / s.duration) * (s.frames.length - 1)));
-    // The wall run lies on its back; lift the ledge sit into view.
-    return { label: clip, frame: s.frames[i], y0: clip === 'ledge_sit' ? -0.2 : clip === 'korrin_up_travel' ? 0.1 : 0 };
+    // The wall run lies across the wall: seen from beside the wall in both rows. The ledge sit
+    // is lifted into view.
+    const wall = clip === 'korrin_up_travel';
+    return { frame: s.frames[i], y0: clip === 'ledge_sit' ? -0.2 : wall ? 0.1 : 0, yaws: wall ? [-Math.PI / 2 + 0.6, -Math.PI / 2] : null };
   });
-  return contactSheet(assets.rig, assets.mesh, assets.palette, shots, { height: 1.15, views: [{ yaw: 0, pitch: 0.12 }, { yaw: -Math.PI / 2, pitch: 0.05 }] });
+  return contactSheet(assets.rig, assets.mesh, assets.palette, shots, { tileW: 260, tileH: 320, height: 1.15, views: [{ yaw: 0, pitch: 0.12 }, { yaw: -Math.PI / 2, pitch: 0.05 }] });
 }
 
 export async function korrinFace(assets) {
   const idle = assets.sampled.get('idle').frames[0];
-  const img = portrait(assets.rig, assets.mesh, assets.palette, idle, { size: 108, center: 0.86, span: 0.36, yaw: -0.35, pitch: 0.1 });
+  const img = portrait(assets.rig, assets.mesh, assets.palette, idle, { size: 108, center: 0.875, span: 0.4, yaw: -0.35, pitch: 0.1 });
   return sharp(Buffer.from(img.data), { raw: { width: img.w, height: img.h, channels: 4 } }).webp({ quality: 90, alphaQuality: 100, effort: 6 }).toBuffer();
 }
 

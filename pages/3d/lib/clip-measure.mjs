@@ -130,10 +130,10 @@ export function joinPose(probe, clip, t, yaw) {
   return { pelvis: [pel[0], pel[1]], axis: bodyAxis(pel, head), feetX: feet.map((p) => p[0]), sole: Math.min(...feet.map((p) => p[1])) };
 }
 
-// Everything the hero page measures at load. clips: name → AnimationClip (the page's own
+// Everything Korrin's page measures at load. clips: name → AnimationClip (the page's own
 // choice of clips, mocap takes already in place); px: points per companion height; S: points
 // per model unit (the model is already scaled by S); bodyBones: bone names of the body proper.
-export function measureHero(probe, clips, { px, S, lifeYaw, bodyBones, log = () => {} }) {
+export function measureKorrin(probe, clips, { px, S, lifeYaw, bodyBones, log = () => {} }) {
   const out = { SPEED: {}, IDLE_OK: [], SWING_HIT: {}, LAND_DEEP: {}, TOE_JUMP: [0, 0], JTD: [[0, 0.5 * px], [0, 0.5 * px]], AXIS_UP: [0, 0], DREL: [[0, 0], [0, 0]], AXIS_DOWN: [-Math.PI, Math.PI], PTRAV: [[0, 0.5 * px], [0, 0.5 * px]] };
   const gait = (name) => {
     const c = clips[name];

@@ -4,6 +4,7 @@ import { mkdtemp, readFile, readdir, rm, stat } from 'node:fs/promises';
 import { createHash } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import sharp from 'sharp';
 import { buildAll } from '../../../tools/models/build.mjs';
 import { buildKorrinAssets } from '../../../tools/models/korrin/build-korrin.mjs';
 import { validateKorrin } from '../../../tools/models/validate/validate-korrin.mjs';
@@ -34,7 +35,13 @@ test('two builds give the same bytes, and every file of the page is there', asyn
     for (const f of ['korrin.glb', 'korrin-moves.glb', 'korrin-moves.json', 'korrin-dances.glb', 'korrin-dances.json', 'korrin-mocap-jump.glb', 'korrin-wallrun.glb', 'korrin-rich.webp']) {
       assert.ok(a[`/dist/3d/hero-korrin/${f}`], `missing ${f}`);
     }
-    assert.ok(a['/dist/bar-hero-korrin.webp']);
+    // His bar face: 108 x 108 WebP with transparency round his head.
+    const face = await readFile(join(roots[0], 'dist', 'bar-hero-korrin.webp'));
+    const meta = await sharp(face).metadata();
+    assert.deepEqual([meta.format, meta.width, meta.height, meta.hasAlpha], ['webp', 108, 108, true]);
+    const { data } = await sharp(face).ensureAlpha().raw().toBuffer({ resolveWithObject: true });
+    assert.equal(data[3], 0, 'the corner is transparent');
+    assert.equal(data[(54 * 108 + 54) * 4 + 3], 255, 'the middle is drawn');
     assert.ok((await stat(join(roots[0], 'contact-sheets', 'korrin.png'))).size > 10000);
     assert.ok(logs.some((l) => /Korrin's files together \d+ bytes/.test(l)));
   } finally {

@@ -40,24 +40,24 @@ function facePaint(p) {
     // Brows: short, a little raised at the outer end (keen, friendly).
     const bx = (x - ex) * s;
     if (Math.abs(bx) < 0.027) {
-      const by = ey + 0.05 + bx * 0.22 - bx * bx * 8;
+      const by = ey + 0.052 + bx * 0.08 - bx * bx * 14;
       if (Math.abs(y - by) < 0.0062 - Math.abs(bx) * 0.08) return P.brow;
     }
     const cx = (x - s * 0.072) / 0.02, cy = (y - 0.792) / 0.012;
     if (cx * cx + cy * cy < 1) return P.blush;
   }
   // A lopsided grin.
-  if (Math.abs(x) < 0.026) {
-    const my = 0.769 + 11 * x * x + 0.06 * x;
-    if (Math.abs(y - my) < 0.0045) return P.mouth;
+  if (Math.abs(x) < 0.03) {
+    const my = 0.77 + 12 * x * x + 0.08 * x;
+    if (Math.abs(y - my) < 0.0048 - Math.abs(x) * 0.05) return P.mouth;
   }
   return P.skin;
 }
 
 function torsoPaint(p) {
   const [x, y, z] = p;
-  if (y < 0.5) return P.pants;
-  if (y < 0.512) return P.glow; // glowing hem
+  if (y < 0.455) return P.pants;
+  if (y < 0.467) return P.glow; // glowing hem
   if (z > 0.02 && Math.abs(x) < 0.0042 && y < 0.664) return P.glow; // zip
   if (z > 0.03 && inPolygon(x, y, BOLT)) return P.glow;
   if (y > 0.634 && z > -0.02) return P.white;
@@ -97,7 +97,7 @@ function shoePaint(s, hipX) {
 
 function spike(base, dir, len, r0, opts) {
   const tip = add(base, mul(norm(dir), len));
-  const shape = roundCone(base, tip, r0, 0.0025, { k: 0.018, soft: 0.02, mat: P.hair, ...opts });
+  const shape = roundCone(base, tip, r0, 0.0025, { k: 0.024, soft: 0.02, mat: P.hair, ...opts });
   if (opts.glowTip) {
     shape.mat = (p) => (along(p, base, tip) > 0.72 ? P.glow : P.hair);
   }
@@ -139,7 +139,7 @@ export function korrinBody(rig) {
   S(ellipsoid([0, 0.612, 0.004], [0.09, 0.07, 0.064], { bone: 'Spine02', mat: torsoPaint, k: 0.03 }));
   S(capsule([-0.07, 0.642, -0.006], [0.07, 0.642, -0.006], 0.036, { bone: 'Spine03', mat: torsoPaint, k: 0.03 }));
   S(ellipsoid([0, 0.552, 0.0], [0.072, 0.05, 0.054], { bone: 'Spine01', mat: torsoPaint, k: 0.03 }));
-  S(ellipsoid([0, 0.486, -0.004], [0.084, 0.056, 0.062], { bone: 'Pelvis', mat: torsoPaint, k: 0.03 }));
+  S(ellipsoid([0, 0.486, -0.004], [0.088, 0.058, 0.064], { bone: 'Pelvis', mat: torsoPaint, k: 0.03 }));
   for (const s of [1, -1]) S(sphere([s * 0.034, 0.462, -0.028], 0.043, { bone: 'Pelvis', mat: P.pants, k: 0.02 }));
 
   // Scarf: a puffy loop round the neck, a knot at the back, two tails on the chains.
@@ -165,13 +165,13 @@ export function korrinBody(rig) {
     const dir = norm(sub(wr, el));
     const paint = armPaint(sh, el, wr);
     S(sphere(sh, 0.035, { bone: `${side}_UpperArm`, mat: paint, k: 0.03 }));
-    S(roundCone(sh, el, 0.031, 0.026, { bone: `${side}_UpperArm`, mat: paint, k: 0.015 }));
-    S(roundCone(el, wr, 0.025, 0.02, { bone: `${side}_Forearm`, mat: paint, k: 0.012 }));
+    S(roundCone(sh, el, 0.034, 0.027, { bone: `${side}_UpperArm`, mat: paint, k: 0.015 }));
+    S(roundCone(el, wr, 0.025, 0.021, { bone: `${side}_Forearm`, mat: paint, k: 0.012 }));
     const palm = [s * dir[1] * -1, dir[0] * s, 0];
-    S(roundCone(add(wr, mul(dir, 0.008)), add(wr, mul(dir, 0.048)), 0.022, 0.018, {
-      bone: `${side}_Hand`, mat: P.glove, k: 0.012, flat: { dir: norm(palm), s: 1.45 },
+    S(roundCone(add(wr, mul(dir, 0.01)), add(wr, mul(dir, 0.052)), 0.026, 0.022, {
+      bone: `${side}_Hand`, mat: P.glove, k: 0.014, flat: { dir: norm(palm), s: 1.35 },
     }));
-    S(capsule(add(add(wr, mul(dir, 0.016)), [0, 0, 0.014]), add(add(wr, mul(dir, 0.034)), [0, 0, 0.026]), 0.009, {
+    S(capsule(add(add(wr, mul(dir, 0.018)), [0, 0, 0.016]), add(add(wr, mul(dir, 0.036)), [0, 0, 0.03]), 0.011, {
       bone: `${side}_Hand`, mat: P.glove, k: 0.008,
     }));
   }
@@ -181,13 +181,15 @@ export function korrinBody(rig) {
     const hip = at(`${side}_Thigh`), knee = at(`${side}_Calf`), ankle = at(`${side}_Foot`);
     const x = hip[0];
     const paint = legPaint(s, Math.abs(x));
-    S(roundCone(hip, knee, 0.05, 0.036, { bone: `${side}_Thigh`, mat: paint, k: 0.03 }));
-    S(roundCone(knee, add(ankle, [0, 0.02, 0]), 0.036, 0.027, { bone: `${side}_Calf`, mat: paint, k: 0.015 }));
-    S(ellipsoid([x, 0.19, -0.012], [0.032, 0.05, 0.031], { bone: `${side}_Calf`, mat: paint, k: 0.02 }));
+    S(roundCone(hip, knee, 0.055, 0.04, { bone: `${side}_Thigh`, mat: paint, k: 0.03 }));
+    S(roundCone(knee, add(ankle, [0, 0.022, 0]), 0.04, 0.031, { bone: `${side}_Calf`, mat: paint, k: 0.015 }));
+    S(ellipsoid([x, 0.19, -0.012], [0.036, 0.052, 0.034], { bone: `${side}_Calf`, mat: paint, k: 0.02 }));
+    // Jogger cuff, a little wider where it meets the shoe.
+    S(torus([x, 0.082, -0.002], 0.027, 0.009, { bone: `${side}_Calf`, mat: paint, k: 0.012 }));
     const shoe = shoePaint(s, Math.abs(x));
-    S(roundBox([x, 0.032, 0.004], [0.02, 0.014, 0.036], 0.018, { bone: `${side}_Foot`, mat: shoe, k: 0.02 }));
-    S(sphere([x, 0.062, -0.006], 0.031, { bone: `${side}_Foot`, mat: shoe, k: 0.015 }));
-    S(ellipsoid([x, 0.028, 0.08], [0.035, 0.028, 0.045], { bone: `${side}_ToeBase`, mat: shoe, k: 0.025 }));
+    S(roundBox([x, 0.033, 0.0], [0.022, 0.013, 0.04], 0.02, { bone: `${side}_Foot`, mat: shoe, k: 0.02 }));
+    S(sphere([x, 0.062, -0.008], 0.034, { bone: `${side}_Foot`, mat: shoe, k: 0.015 }));
+    S(ellipsoid([x, 0.03, 0.086], [0.039, 0.03, 0.052], { bone: `${side}_ToeBase`, mat: shoe, k: 0.025 }));
   }
   return { shapes, box: [-0.33, -0.004, -0.24, 0.33, 1.07, 0.17], h: 0.0042, targetTris: 9000, simplifyError: 0.004 };
 }

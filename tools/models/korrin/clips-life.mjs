@@ -5,7 +5,7 @@ import { keyed, nudge, wave } from '../anim/clip-kit.mjs';
 import { bipedGait } from '../anim/biped-gait.mjs';
 import { deepMerge, smooth, clamp01 } from '../anim/pose-track.mjs';
 
-export const WALK = { ...GAIT, v: 0.62, T: 0.9, duty: 0.6, lift: 0.055, liftPeak: 0.45, stepW: 0.064, pelvisY: 0.466, bob: 0.008, sway: 0.011, hipYaw: 0.16, hipRoll: 0.04, lean: 0.05, armSwing: 0.42, elbow: 0.3, elbowSwing: 0.35, armRaise: 0.16 };
+export const WALK = { ...GAIT, v: 0.62, T: 0.9, duty: 0.6, lift: 0.055, liftPeak: 0.45, stepW: 0.064, pelvisY: 0.46, bob: 0.009, sway: 0.011, hipYaw: 0.18, hipRoll: 0.045, lean: 0.06, armSwing: 0.6, elbow: 0.35, elbowSwing: 0.45, armRaise: 0.17, headPitch: -0.06 };
 export const RUN = { ...GAIT, v: 2.2, T: 0.6, duty: 0.34, lift: 0.17, liftPeak: 0.4, stepW: 0.05, pelvisY: 0.45, bob: 0.02, sway: 0.006, hipYaw: 0.22, hipRoll: 0.03, lean: 0.2, pelvisPitch: 0.12, headPitch: -0.22, armSwing: 0.85, elbow: 1.45, elbowSwing: 0.15, armRaise: 0.2, toeOff: 0.7, heel: 0.15, run: true };
 export const SPRINT = { ...RUN, v: 2.8, T: 0.5333333333333333, duty: 0.3, lift: 0.2, lean: 0.3, pelvisPitch: 0.18, headPitch: -0.32, armSwing: 1.0, elbow: 1.55 };
 

@@ -48,7 +48,7 @@ function tennis() {
   });
   const at = (over) => deepMerge(ready, over);
   // Serve: toss, the racket behind the head, one fast swing over the top, a slow follow-through.
-  const trophy = at({ pelvis: { p: [0, 0.45, -0.01], yaw: 0.5, pitch: -0.05 }, spine: [-0.25, 0.4, 0.1], head: [-0.4, -0.3, 0], arms: { L: { raise: 2.7, swing: 0.5, elbow: 0.1 }, R: { raise: 1.6, swing: -0.3, elbow: 2.2, twist: 1.2 } } });
+  const trophy = at({ pelvis: { p: [0, 0.45, -0.01], yaw: 0.5, pitch: -0.05 }, spine: [-0.25, 0.4, 0.1], head: [-0.4, -0.3, 0], arms: { L: { raise: 2.7, swing: 0.5, elbow: 0.1 }, R: { raise: 2.3, swing: -0.25, elbow: 2.0, twist: 1.7 } } });
   const follow = at({ pelvis: { p: [0, 0.43, 0.02], yaw: -0.4, pitch: 0.2 }, spine: [0.45, -0.5, 0], head: [-0.1, 0.3, 0], arms: { L: { raise: 0.5, swing: 0.5, elbow: 1.2 }, R: { raise: 0.55, swing: 0.9, elbow: 0.3, twist: -0.3 } } });
   clips.push(keyed(STAND, 'move_tennis_serve', 2.2, [[0, ready], [0.7, trophy], [0.95, trophy], [1.25, follow], [2.2, ready]], { contract: { swing: true } }));
   const back = at({ pelvis: { p: [0, 0.44, 0], yaw: 0.55 }, spine: [0.15, 0.6, 0], head: [-0.1, -0.55, 0], arms: { R: { raise: 0.45, swing: 0.9, elbow: 0.9, twist: 1.1 }, L: { raise: 0.3, swing: 0.7, elbow: 1.3 } } });

@@ -3,12 +3,12 @@
 export const CYAN = 0x24d9f2;
 
 export const PAINTS = [
-  { name: 'skin', color: 0xf6c9a6 },
+  { name: 'skin', color: 0xf8cfb0 },
   { name: 'hair', color: 0x2a3160 },
   { name: 'jacket', color: 0x2f5fd6 },
   { name: 'white', color: 0xf1f3f8 },
   { name: 'glow', color: CYAN, emissive: CYAN },
-  { name: 'pants', color: 0x30374d },
+  { name: 'pants', color: 0x3a4665 },
   { name: 'shoe', color: 0xf7f8fa },
   { name: 'sole', color: 0xff6a1f },
   { name: 'glove', color: 0x2a2e3d },

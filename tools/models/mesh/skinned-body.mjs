@@ -57,7 +57,15 @@ function skinWeights(shapes, p, jointIndex) {
   return { j, w };
 }
 
-// body: { shapes, box, h, targetTris, paletteColumns, paletteRows }, jointIndex: name → index.
+// Paints as well-separated points (corners of a cube, then its edge midpoints), so every pair of
+// paints is at least half a unit apart for the simplifier.
+function paintPoint(m) {
+  const pts = [];
+  for (let i = 0; i < 27; i++) pts.push([(i % 3) / 2, (Math.floor(i / 3) % 3) / 2, Math.floor(i / 9) / 2]);
+  return pts[m % 27];
+}
+
+// body: { shapes, box, h, targetTris, simplifyError, paintWeight }, jointIndex: name → index.
 export async function buildSkinnedBody(body, jointIndex, uvOf) {
   await MeshoptSimplifier.ready;
   const field = createField(body.shapes, body.box, body.h);
@@ -70,16 +78,16 @@ export async function buildSkinnedBody(body, jointIndex, uvOf) {
   const pt = (v) => [positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]];
   const paint = new Int32Array(nv);
   for (let v = 0; v < nv; v++) { const p = pt(v); paint[v] = paintAt(field.shapesAt(...p), p); }
-  // Lock the vertices on paint borders so the simplifier keeps them where they are.
-  const lock = new Uint8Array(nv);
-  for (let t = 0; t < indices.length; t += 3) {
-    const a = indices[t], b = indices[t + 1], c = indices[t + 2];
-    if (paint[a] !== paint[b] || paint[b] !== paint[c] || paint[a] !== paint[c]) lock[a] = lock[b] = lock[c] = 1;
+  // The simplifier sees each vertex's normal and its paint (as a point per paint), so it keeps
+  // curvature and the borders between paints.
+  const attrs = new Float32Array(nv * 6);
+  for (let v = 0; v < nv; v++) {
+    attrs.set(gradient(field.f, ...pt(v)), 6 * v);
+    attrs.set(paintPoint(paint[v]), 6 * v + 3);
   }
-  const normals0 = new Float32Array(nv * 3);
-  for (let v = 0; v < nv; v++) normals0.set(gradient(field.f, ...pt(v)), 3 * v);
+  const pw = body.paintWeight ?? 1.5;
   const [simplified] = MeshoptSimplifier.simplifyWithAttributes(
-    indices, positions, 3, normals0, 3, [0.6, 0.6, 0.6], lock,
+    indices, positions, 3, attrs, 6, [0.5, 0.5, 0.5, pw, pw, pw], null,
     Math.min(indices.length, body.targetTris * 3), body.simplifyError ?? 0.004, []);
 
   // Split the kept vertices per paint of the triangles using them.

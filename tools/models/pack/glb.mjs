@@ -76,7 +76,7 @@ export async function packGlb(spec) {
   for (const clip of spec.clips) addClip(doc, buffer, nodesByName, clip, spec.keyedJoints);
 
   await doc.transform(
-    resample({ tolerance: 2e-4 }),
+    resample({ tolerance: 1e-3 }),
     dedup(),
     prune({ keepLeaves: true }),
     meshopt({ encoder: MeshoptEncoder, level: 'high' }),

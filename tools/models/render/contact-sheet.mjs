@@ -15,14 +15,16 @@ function renderTile(rig, mesh, palette, frame, view, w, h, bg) {
   return downsample(cv, SS);
 }
 
-// shots: [{ label, frame }] (sampled frames); views: [{ yaw, pitch }]. Returns PNG bytes.
+// shots: [{ frame, y0, yaws? }] (sampled frames, a yaw per row where the shot needs its own);
+// views: [{ yaw, pitch }], one per row. Returns PNG bytes.
 export function contactSheet(rig, mesh, palette, shots, { tileW = 220, tileH = 260, height = 1, views } = {}) {
   const cols = shots.length, rows = views.length;
   const png = new PNG({ width: cols * tileW, height: rows * tileH });
   const scale = (tileH * 0.78) / height;
   shots.forEach((shot, c) => views.forEach((view, r) => {
     const bg = (c + r) % 2 ? [0.86, 0.89, 0.93, 1] : [0.8, 0.84, 0.9, 1];
-    const img = renderTile(rig, mesh, palette, shot.frame, { ...view, scale, cx: tileW / 2, cy: tileH * 0.86, y0: shot.y0 ?? 0 }, tileW, tileH, bg);
+    const yaw = shot.yaws ? shot.yaws[r] : view.yaw;
+    const img = renderTile(rig, mesh, palette, shot.frame, { ...view, yaw, scale, cx: tileW / 2, cy: tileH * 0.86, y0: shot.y0 ?? 0 }, tileW, tileH, bg);
     for (let y = 0; y < tileH; y++) {
       const src = y * tileW * 4;
       const dst = ((r * tileH + y) * cols * tileW + c * tileW) * 4;

@@ -16,14 +16,14 @@ export function paletteTexture(paints, { colW = 8, rows = 32, width = 128, richS
   const base = new Uint8Array(width * height * 4);
   const rich = new Uint8Array(width * height * 4);
   const glow = new Uint8Array(width * height * 4);
-  const shadowTint = [0.78, 0.8, 0.95];
+  const shadowTint = [0.82, 0.84, 0.96];
   for (let x = 0; x < width; x++) {
     const m = Math.min(paints.length - 1, Math.floor(x / colW));
     const c = rgb(paints[m].color);
     const e = paints[m].emissive !== undefined ? rgb(paints[m].emissive) : [0, 0, 0];
     for (let y = 0; y < height; y++) {
       const u = y / (rows - 1);
-      const k = 0.42 + 0.58 * Math.pow(u, 0.8);
+      const k = 0.5 + 0.5 * Math.pow(u, 0.8);
       const col = c.map((v, i) => v * k * (shadowTint[i] + (1 - shadowTint[i]) * u));
       const o = (y * width + x) * 4;
       base.set([...col.map((v) => Math.round(Math.min(255, v))), 255], o);

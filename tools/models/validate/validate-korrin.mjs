@@ -3,7 +3,7 @@
 // from the manifest. Returns the failures (empty when all holds) and the measurements.
 import * as THREE from 'three';
 import { loadGlb, webpSize } from './load-glb.mjs';
-import { createClipProbe, measureHero, poseHeight, sampleTimes, deepestCrouch, fastestTime, groundSpeed } from '../../../pages/3d/lib/clip-measure.mjs';
+import { createClipProbe, measureKorrin, poseHeight, sampleTimes, deepestCrouch, fastestTime, groundSpeed } from '../../../pages/3d/lib/clip-measure.mjs';
 
 const PX = 120;
 const LIFE_YAW = Math.PI / 2 - 0.42;
@@ -93,7 +93,7 @@ export async function validateKorrin(files, manifest) {
   model.scale.setScalar(S);
   const bodyBones = [...boneNames].filter((n) => !/^(Scarf|Hair)/.test(n));
   const logs = [];
-  const m = measureHero(probe, clips, { px: PX, S, lifeYaw: LIFE_YAW, bodyBones, log: (l) => logs.push(l) });
+  const m = measureKorrin(probe, clips, { px: PX, S, lifeYaw: LIFE_YAW, bodyBones, log: (l) => logs.push(l) });
   const near = (a, b, rel) => Math.abs(a - b) <= rel * Math.abs(b);
   const contractOf = (n) => manifest.clips[MOCAP[n] && clips[n] !== base[n] ? MOCAP[n] : n] || {};
 
