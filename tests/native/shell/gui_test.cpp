@@ -118,6 +118,70 @@ TEST(ShellGui, GrantsHoldOnTheRealBridge) {
   EXPECT_EQ(got, (std::set<std::pair<std::string, std::string>>{{"stage", "stage_post"}, {"team", "stage_state"}}));
 }
 
+TEST(ShellGui, NavigationHookRefusesAndTitleAndLoadHooksFire) {
+  GuiApp g;
+  std::vector<std::string> asked;
+  auto w = GuiApp::window("arena", "test/probe.html?mode=navigate&to=http://127.0.0.1:65000/away");
+  w.on_navigate = [&](const std::string& url) {
+    asked.push_back(url);
+    return url.rfind("wobblin://localhost/", 0) == 0;
+  };
+  g.windows = {w};
+  ASSERT_EQ(g.run([&] { return asked.size() >= 2; }, std::chrono::seconds(5)), 0) << (asked.empty() ? "" : asked[0]) << " " << g.titles["arena"];
+  EXPECT_EQ(asked[0], "wobblin://localhost/test/probe.html?mode=navigate&to=http://127.0.0.1:65000/away");
+  EXPECT_EQ(asked[1], "http://127.0.0.1:65000/away");
+  EXPECT_EQ(g.report("arena")["leaving"], true);
+  EXPECT_EQ(g.loaded, std::vector<std::string>{"arena"});
+}
+
+TEST(ShellGui, ThreadRules) {
+  AppSpec spec;
+  spec.pages = &embedded_pages();
+  std::thread worker;
+  std::atomic<int> steps{0};
+  spec.setup = [&](App& app) -> Status {
+    EXPECT_EQ(app.call([&] { return app.on_main_thread(); }), true);  // inline: no deadlock
+    worker = std::thread([&app, &steps] {
+      EXPECT_FALSE(app.on_main_thread());
+      EXPECT_TRUE(app.call([&app] { return app.on_main_thread(); }));
+      app.post([&steps] { ++steps; });
+      app.call([&steps] { ++steps; });
+      app.exit(5);
+    });
+    return {};
+  };
+  auto app = gtk::build(std::move(spec));
+  ASSERT_TRUE(app.ok()) << app.error();
+  EXPECT_EQ(app.value()->run(), 5);
+  worker.join();
+  EXPECT_EQ(steps, 2);
+}
+
+TEST(ShellGui, FailedSetUpEndsTheLoopWithItsMessage) {
+  AppSpec spec;
+  spec.pages = &embedded_pages();
+  spec.setup = [](App&) -> Status { return error("tray not built: no icon"); };
+  auto app = gtk::build(std::move(spec));
+  ASSERT_TRUE(app.ok());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app.value()->run(), 1);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("tray not built: no icon\n"), std::string::npos);
+}
+
+TEST(RendererPolicy, SoftwareRenderersAreToldFromHardware) {
+  const std::pair<const char*, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Google SwiftShader", true},
+      {"", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
+  };
+  for (auto [renderer, soft] : cases) EXPECT_EQ(gtk::is_software_renderer(renderer), soft) << renderer;
+}
+
 // Page storage: the phases run as separate processes of this program on one home folder, so the
 // second one is a real restart.
 TEST(ShellGui, DISABLED_StoragePhase) {
@@ -138,6 +202,9 @@ TEST(ShellGui, DISABLED_StoragePhase) {
     EXPECT_TRUE(r["initial"].is_null());
     EXPECT_EQ(r["key"], "wob.test");
     EXPECT_EQ(r["value"], "kept");
+    // End as the program does (main.cpp): straight after the loop, no static destructors.
+    std::fflush(nullptr);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
   } else {
     g.windows = {GuiApp::window("reader", "test/probe.html?mode=read")};
     ASSERT_EQ(g.run([&] { return g.reported("reader"); }), 0);

@@ -75,6 +75,10 @@
       localStorage.setItem('wob.test', query.get('value'));
       return { wrote: localStorage.getItem('wob.test') };
     },
+    navigate() {
+      setTimeout(() => (location.href = query.get('to')), 0);
+      return { leaving: true };
+    },
     read() {
       const initial = localStorage.getItem('wob.test');
       return new Promise((resolve) => {
