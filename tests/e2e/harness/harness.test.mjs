@@ -19,7 +19,7 @@ function alive(pid) {
 }
 
 test('opens windows of the given geometry, drives the pointer, takes screenshots, and cleans up', async (t) => {
-  const s = await Session.start({ wm: true });
+  const s = await Session.start({ wm: true, exclusive: false });
   t.after(() => s.close());
   const logo = await s.openWindow({ geometry: '400x300+200+150' });
   const clock = await s.openWindow({ kind: 'xclock', geometry: '220x180+800+400' });
@@ -48,7 +48,7 @@ test('the program starts on a fresh home, makes its web view folder, and leaves 
   t.after(() => s.close());
   const app = s.launch();
   await waitFor(() => s.exists(s.webkitDir), { timeout: 20000, what: 'the web view data folder' });
-  // Still running a moment later, and nothing on its standard error.
+  // Still running a moment later.
   await new Promise((r) => setTimeout(r, 500));
   assert.equal(app.running, true, app.stderr);
   // Run from the build folder, the program only says once that it will not update itself.

@@ -18,6 +18,7 @@ import { promisify } from 'node:util';
 const run = promisify(execFile);
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const IDENTIFIER = 'app.wobblin.desktop';
+const MARKER_LOCK = join(tmpdir(), 'wobblin-e2e-marker-port.lock');
 
 // The program under test: $WOBBLIN_BUILD_DIR/wobblin, else build/wobblin.
 export function programPath() {
@@ -73,28 +74,41 @@ class Child {
   waitForStdout(pattern, timeout = 15000) {
     return waitFor(() => pattern.test(this.stdout), { timeout, what: `${pattern} on the standard output of ${this.command}` });
   }
-  // Ends with SIGTERM, then SIGKILL after grace ms; the whole process group goes.
+  // True while any process of the child's group (its web processes too) is left.
+  groupAlive() {
+    try {
+      process.kill(-this.proc.pid, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  // Ends the whole process group with SIGTERM, then SIGKILL after grace ms; resolves once the
+  // child and every process of its group are gone.
   async stop(grace = 2000) {
-    if (!this.running) return this.exited;
     const kill = (sig) => {
       try {
         process.kill(-this.proc.pid, sig);
-      } catch {
-        try {
-          this.proc.kill(sig);
-        } catch {}
-      }
+      } catch {}
     };
+    if (!this.running && !this.groupAlive()) return this.exited;
     kill('SIGTERM');
-    const timer = setTimeout(() => kill('SIGKILL'), grace);
-    const result = await this.exited;
-    clearTimeout(timer);
-    return result;
+    const end = Date.now() + grace;
+    while ((this.running || this.groupAlive()) && Date.now() < end) await sleep(20);
+    if (this.running || this.groupAlive()) kill('SIGKILL');
+    // Killed orphans linger until reaped by the system; do not wait on them for ever.
+    const reap = Date.now() + grace;
+    while (this.groupAlive() && Date.now() < reap) await sleep(20);
+    return this.exited;
   }
 }
 
 export class Session {
-  // options: wm (openbox, default true), compositor (xcompmgr), screen ('1440x900x24'), home (reuse a folder)
+  // options: wm (openbox, default true), compositor (xcompmgr), screen ('1440x900x24'), home (reuse
+  // a folder), exclusive (default true: hold the machine-wide lock of the program's fixed marker
+  // port for the session's life, so sessions that run the program never meet on 127.0.0.1:37421;
+  // pass false for a session that never starts the program)
   static async start(options = {}) {
     const s = new Session();
     await s.#start(options);
@@ -104,7 +118,15 @@ export class Session {
   #children = [];
   #ownsHome = false;
 
-  async #start({ wm = true, compositor = false, screen = '1440x900x24', home } = {}) {
+  async #start({ wm = true, compositor = false, screen = '1440x900x24', home, exclusive = true } = {}) {
+    if (exclusive) {
+      const lock = this.spawn('flock', ['-x', MARKER_LOCK, '-c', 'echo locked; exec sleep infinity']);
+      await waitFor(() => lock.stdout.includes('locked') || !lock.running, {
+        timeout: 600000,
+        what: 'the marker port lock',
+      });
+      if (!lock.running) throw new Error(`no marker port lock: ${lock.stderr}`);
+    }
     this.root = home || (await mkdtemp(join(tmpdir(), 'wob-e2e-')));
     this.#ownsHome = !home;
     this.home = join(this.root, 'home');
