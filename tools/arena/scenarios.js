@@ -62,10 +62,31 @@ function scripted() {
   return list;
 }
 
-// Other files add their own matches (the bot matches) through this list.
-const extra = [];
-function all() {
-  return scripted().concat(extra.flatMap((f) => f()));
+const lineUp = (n, shift) => Array.from({ length: n }, (_, i) => {
+  const kit = KIT_IDS[(i + shift) % 4];
+  return { id: 'bot-' + (i + 1), kit, team: [0, 1, 1, 0][i] };
+});
+
+// Whole matches played by the bots: every live mode, and the Perch Run bot on hand-made and
+// generated courses (frames as the golden self-test replays them).
+function botMatches() {
+  const play = require('../../pages/arena/bots/play.js');
+  const perch = require('../../pages/arena/bots/perchrun-bot.js');
+  const list = [];
+  [['raid', 2, 11, 0], ['raid', 2, -3, 2], ['hill', 4, 5, 0], ['hill', 2, 6, 1], ['hill', 3, 8, 3], ['relay', 4, 9, 0],
+    ['relay', 4, 10, 2], ['dance', 2, 12, 0], ['dance', 2, 13, 3]].forEach(([mode, n, seed, shift]) => {
+    const config = { mode, seed, course: null, players: lineUp(n, shift) };
+    list.push({ name: mode + ' bots seed ' + seed, config, frames: play.playMatch(config).frames });
+  });
+  courses.HAND_IDS.concat([null, null]).forEach((course, i) => {
+    const config = { mode: 'perchrun', seed: 300 + i, course, players: [{ id: 'runner', kit: KIT_IDS[i % 4] }] };
+    list.push({ name: 'perchrun bot ' + (course || 'seed ' + config.seed) + ' ' + KIT_IDS[i % 4], config, frames: perch.runPerchBot(config).frames });
+  });
+  return list;
 }
 
-module.exports = { simpleConfig, wander, scripted, all, extra, KIT_IDS };
+function all() {
+  return scripted().concat(botMatches());
+}
+
+module.exports = { simpleConfig, wander, scripted, botMatches, all, KIT_IDS };

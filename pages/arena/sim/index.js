@@ -10,9 +10,8 @@
   var view = parts.view || require('./view.js');
   var MODE_FILES = ['perchrun', 'sandbox', 'raid', 'hill', 'relay', 'dance'];
   // In Node the modes are loaded here; in a page they are loaded before this file.
-  var NODE_MODES = ['perchrun', 'sandbox'];
   if (typeof require === 'function' && typeof module === 'object') {
-    NODE_MODES.forEach(function (id) { if (!parts[id]) require('../modes/' + id + '.js'); });
+    MODE_FILES.forEach(function (id) { if (!parts[id]) require('../modes/' + id + '.js'); });
   }
 
   var W = world.WORLD;

@@ -111,6 +111,23 @@
     return false;
   }
 
+  // Each window's [x, y], and putting every window back there with its drag cleared (the modes
+  // that start rounds on the same desk).
+  function homesOf(state) {
+    return state.windows.map(function (w) { return [w.x, w.y]; });
+  }
+
+  function sendHome(state, home) {
+    state.windows.forEach(function (w, i) {
+      w.x = home[i][0];
+      w.y = home[i][1];
+      w.dragBy = -1;
+      w.tx = 0;
+      w.ty = 0;
+    });
+    state._seg = null;
+  }
+
   function isInt32(v) {
     return typeof v === 'number' && (v | 0) === v;
   }
@@ -133,6 +150,8 @@
     computeSegments: computeSegments,
     segs: segs,
     supported: supported,
+    homesOf: homesOf,
+    sendHome: sendHome,
   };
   parts.world = api;
   if (typeof module === 'object' && module.exports) module.exports = api;

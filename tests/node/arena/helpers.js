@@ -27,8 +27,9 @@ function run(state, n, inputs) {
   const events = [];
   for (let t = 0; t < n; t++) {
     const got = typeof inputs === 'function' ? inputs(t, state) : inputs;
+    const tick = state.tick;
     A.step(state, Array.isArray(got) ? got : [got]);
-    for (const e of state.events) events.push(Object.assign({ tick: state.tick }, e));
+    if (state.tick !== tick) for (const e of state.events) events.push(Object.assign({ tick: state.tick }, e));
   }
   return events;
 }

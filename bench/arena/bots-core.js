@@ -1,0 +1,71 @@
+// The bots benchmark's body, a classic script for Node and JavaScriptCore's shell: a cold route
+// graph per kit, the bots' per-tick work over whole matches, and a practice match in which the
+// player drags a window all along (every move of the window is a new layout for the graphs).
+// It expects benchNow() in ms and benchPrint(line) to be defined.
+var benchBotsCore = function (P) {
+  'use strict';
+  var A = P.index;
+  var nav = P.nav;
+  var play = P.play;
+  var kits = ['wrenna', 'tufton', 'korrin', 'tavish'];
+  var lineUp = function (n) {
+    return kits.slice(0, n).map(function (kit, i) { return { id: 'b' + i, kit: kit, team: [0, 1, 1, 0][i] }; });
+  };
+  var out = { cold: {}, modes: {} };
+
+  var arena = A.createMatch({ mode: 'hill', seed: 31, players: lineUp(4) });
+  kits.forEach(function (kit) {
+    nav.clearCache();
+    var t0 = benchNow();
+    var g = nav.graphFor(arena, kit, 0);
+    var ms = benchNow() - t0;
+    var edges = g.edges.reduce(function (n, l) { return n + l.length; }, 0);
+    out.cold[kit] = ms;
+    benchPrint('cold route graph, ' + kit + ': ' + ms.toFixed(1) + ' ms (' + g.n + ' samples, ' + edges + ' edges)');
+  });
+
+  // Times every bot input of a match (seat 0 may be a scripted player), stepping in between.
+  function timed(config, factoryOf, human, limit) {
+    var s = A.createMatch(config);
+    var bots = s.players.map(function (p, i) { return human && i === 0 ? null : factoryOf(s.mode)(s, i); });
+    var worst = 0;
+    var total = 0;
+    var calls = 0;
+    var cap = limit || A.modeOf(s).timeCapTicks;
+    while (A.result(s) === null && s.tick < cap) {
+      var f = [];
+      for (var i = 0; i < bots.length; i++) {
+        if (!bots[i]) { f.push(human(s)); continue; }
+        var t0 = benchNow();
+        f.push(bots[i].input(s));
+        var d = benchNow() - t0;
+        total += d;
+        calls++;
+        if (d > worst) worst = d;
+      }
+      A.step(s, f);
+    }
+    return { worst: worst, mean: total / calls, ticks: s.tick };
+  }
+
+  nav.clearCache();
+  [['raid', 2], ['hill', 4], ['relay', 4], ['dance', 2]].forEach(function (mc) {
+    var r = timed({ mode: mc[0], seed: 7, players: lineUp(mc[1]) }, play.botFor);
+    out.modes[mc[0]] = r;
+    benchPrint(mc[0] + ' bots, ' + r.ticks + ' ticks: mean ' + (r.mean * 1000).toFixed(1) + ' us a bot tick, worst ' + r.worst.toFixed(2) +
+      ' ms (aim < 4 ms: ' + (r.worst / 4).toFixed(2) + ' of the aim)');
+  });
+
+  // Practice: seat 0 is the player, dragging window 2 back and forth while three bots play.
+  nav.clearCache();
+  var dragging = function (s) {
+    var t = s.tick;
+    return { b: 0, drag: { w: 2 + ((t >> 6) & 1), x: 200 + ((t * 7) % 400), y: 450 + ((t * 3) % 200) } };
+  };
+  var pr = timed({ mode: 'hill', seed: 7, players: lineUp(4) }, play.botFor, dragging, 600);
+  out.practice = pr;
+  benchPrint('practice while the player drags a window (600 ticks, 3 bots): mean ' + pr.mean.toFixed(2) + ' ms a bot tick, worst ' +
+    pr.worst.toFixed(1) + ' ms (aim < 4 ms: ' + (pr.worst / 4).toFixed(1) + ' of the aim)');
+  return out;
+};
+if (typeof module === 'object' && module.exports) module.exports = benchBotsCore;

@@ -1,0 +1,32 @@
+#!/usr/bin/env node
+// Benchmarks the arena bots in Node (V8) and, when its shell is installed, in JavaScriptCore.
+// Usage: node bench/arena/bots.bench.js
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+require('../../pages/arena/bots/play.js');
+require('../../pages/arena/bots/perchrun-bot.js');
+const core = require('./bots-core.js');
+
+globalThis.benchNow = () => performance.now();
+globalThis.benchPrint = (line) => console.log('  ' + line);
+
+console.log('Node ' + process.version + ':');
+const node = core(globalThis.WobblinArenaParts);
+
+if (fs.existsSync('/usr/bin/jsc')) {
+  const root = path.resolve(__dirname, '../..');
+  const files = ['sim/world', 'sim/kits', 'sim/courses', 'sim/view', 'modes/perchrun', 'modes/sandbox', 'modes/raid', 'modes/hill',
+    'modes/relay', 'modes/dance', 'sim/index', 'bots/nav', 'bots/perchrun-bot', 'bots/raid-bot', 'bots/hill-bot', 'bots/relay-bot',
+    'bots/dance-bot', 'bots/play'].map((p) => path.join(root, 'pages/arena', p + '.js'));
+  const text = execFileSync('/usr/bin/jsc', [path.join(__dirname, 'jsc-runner.js'), '--', path.join(__dirname, 'bots-core.js'), ...files],
+    { encoding: 'utf8', timeout: 280000 });
+  console.log('JavaScriptCore (/usr/bin/jsc):');
+  process.stdout.write(text);
+  const j = JSON.parse(text.trim().split('\n').pop().replace(/^ *result: /, ''));
+  console.log('JavaScriptCore / Node: cold graph (korrin) ' + (j.cold.korrin / node.cold.korrin).toFixed(2) + 'x, practice worst ' +
+    (j.practice.worst / node.practice.worst).toFixed(2) + 'x');
+} else {
+  console.log('JavaScriptCore: no jsc shell installed (apt package libjavascriptcoregtk-4.0-bin)');
+}
