@@ -27,7 +27,9 @@ var benchBotsCore = function (P) {
   // Times every bot input of a match (seat 0 may be a scripted player), stepping in between.
   function timed(config, factoryOf, human, limit) {
     var s = A.createMatch(config);
+    var c0 = benchNow();
     var bots = s.players.map(function (p, i) { return human && i === 0 ? null : factoryOf(s.mode)(s, i); });
+    var made = benchNow() - c0;
     var worst = 0;
     var total = 0;
     var calls = 0;
@@ -45,7 +47,7 @@ var benchBotsCore = function (P) {
       }
       A.step(s, f);
     }
-    return { worst: worst, mean: total / calls, ticks: s.tick };
+    return { worst: worst, mean: total / calls, ticks: s.tick, made: made };
   }
 
   nav.clearCache();
@@ -53,7 +55,7 @@ var benchBotsCore = function (P) {
     var r = timed({ mode: mc[0], seed: 7, players: lineUp(mc[1]) }, play.botFor);
     out.modes[mc[0]] = r;
     benchPrint(mc[0] + ' bots, ' + r.ticks + ' ticks: mean ' + (r.mean * 1000).toFixed(1) + ' us a bot tick, worst ' + r.worst.toFixed(2) +
-      ' ms (aim < 4 ms: ' + (r.worst / 4).toFixed(2) + ' of the aim)');
+      ' ms (aim < 4 ms: ' + (r.worst / 4).toFixed(2) + ' of the aim); making the bots (graphs built ahead) ' + r.made.toFixed(0) + ' ms');
   });
 
   // Practice: seat 0 is the player, dragging window 2 back and forth while three bots play.

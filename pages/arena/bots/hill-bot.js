@@ -5,6 +5,7 @@
   'use strict';
   var kits = parts.kits || require('../sim/kits.js');
   var hill = parts.hill || require('../modes/hill.js');
+  var ARENA = (parts.courses || require('../sim/courses.js')).ARENA;
   var nav = parts.nav || require('./nav.js');
   var PX = 16;
 
@@ -12,10 +13,24 @@
     return v < 0 ? -v | 0 : v;
   }
 
+  // Every z-order the deals can give the top tier (they only permute its three z values).
+  function tierOrders(state) {
+    var tier = [ARENA.T1, ARENA.T2, ARENA.T3];
+    var zs = tier.map(function (i) { return state.windows[i].z; });
+    var out = [];
+    [[0, 1, 2], [0, 2, 1], [1, 0, 2], [1, 2, 0], [2, 0, 1], [2, 1, 0]].forEach(function (perm) {
+      var z = [];
+      tier.forEach(function (w, k) { z[w] = zs[perm[k]]; });
+      out.push(z);
+    });
+    return out;
+  }
+
   function createHillBot(state, seat) {
     var nv = nav.createNav(state, seat);
     var pressed = false;
     var door = kits.kitOf(state.players[seat].kit).power === 'door';
+    nav.warm(state, state.players[seat].kit, [0], tierOrders(state));
 
     function near(st, me, w, h, skipKnocked) {
       for (var j = 0; j < st.players.length; j++) {

@@ -236,6 +236,21 @@
     return g;
   }
 
+  // Builds ahead, when a bot is made, the graphs it will need in play: for each carry speed, and
+  // for each given z-order (a sparse list of new z values by window index). A graph is the same
+  // whenever it is built, so this changes no decision, only when the probing is paid for.
+  function warm(state, kitId, speeds, zOrders) {
+    (zOrders || [null]).forEach(function (zs) {
+      var st = state;
+      if (zs) {
+        st = Object.assign({}, state, {
+          windows: state.windows.map(function (w, i) { return zs[i] === undefined ? w : Object.assign({}, w, { z: zs[i] }); }),
+        });
+      }
+      speeds.forEach(function (c) { graphFor(st, kitId, c); });
+    });
+  }
+
   // Binary min-heap of [cost, vertex].
   function Heap() { this.a = []; }
   Heap.prototype.push = function (cost, v) {
@@ -492,6 +507,7 @@
     scratchOf: scratchOf,
     buildGraph: buildGraph,
     graphFor: graphFor,
+    warm: warm,
     walkT: walkT,
     Heap: Heap,
     standOf: standOf,

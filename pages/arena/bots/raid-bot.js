@@ -14,6 +14,7 @@
   function createRaidBot(state, seat) {
     var nv = nav.createNav(state, seat);
     var hw = kits.kitOf(state.players[seat].kit).bw >> 1;
+    nav.warm(state, state.players[seat].kit, [0, raid.CARRY_RUN, raid.CHASE_RUN]);
     function input(st) {
       var m = st.m;
       if (m.over || m.pause > 0) return { b: 0 };

@@ -20,6 +20,7 @@
   function createRelayBot(state, seat) {
     var nv = nav.createNav(state, seat);
     var spot = null;
+    nav.warm(state, state.players[seat].kit, [relay.CARRY_RUN, relay.CHASE_RUN]);
 
     function room(st, x, y) {
       var best = nav.INF;

@@ -1,6 +1,7 @@
 'use strict';
 // The golden fixtures in both engines: Node's V8 here, and JavaScriptCore (the web views' engine)
-// through its command-line shell when it is installed.
+// through its command-line shell when it is installed; bot-matches.json lists bot matches whose
+// decisions must come out the same in both.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -41,4 +42,10 @@ test('JavaScriptCore computes the same vectors, courses and replay hashes', { sk
   assert.deepEqual(got.generated, courses.generated.map((g) => g.course));
   assert.deepEqual(got.arenas, courses.arenas.map((g) => g.course));
   assert.deepEqual(got.replays, golden.replays.map((r) => ({ name: r.name, hash: r.hash, ticks: r.ticks })));
+  const play = require('../../../pages/arena/bots/play.js');
+  const perch = require('../../../pages/arena/bots/perchrun-bot.js');
+  assert.deepEqual(got.bots, require('../../fixtures/arena/bot-matches.json').map((c) => {
+    const r = c.mode === 'perchrun' ? perch.runPerchBot(c) : play.playMatch(c);
+    return { mode: c.mode, hash: r.hash, frames: r.frames.length };
+  }));
 });

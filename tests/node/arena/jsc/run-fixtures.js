@@ -1,6 +1,7 @@
 // Runs the arena fixtures inside JavaScriptCore's shell (the engine of the program's web views):
 // loads the page scripts in page order with the shell's load(), then prints one JSON line with
-// what this engine computes for every vector, course snapshot and golden replay.
+// what this engine computes for every vector, course snapshot and golden replay, and the bot
+// matches of bot-matches.json played here.
 // Usage: jsc run-fixtures.js -- <fixtures dir> <page script>...
 var jscArgs = typeof scriptArgs !== 'undefined' ? scriptArgs : arguments;
 (function (args) {
@@ -32,5 +33,12 @@ var jscArgs = typeof scriptArgs !== 'undefined' ? scriptArgs : arguments;
       return { name: r.name, hash: got.finalHash, ticks: got.ticks };
     }),
   };
+  // The bots decide in this engine too: their matches must come out the same as in Node.
+  if (P.play && P['perchrun-bot']) {
+    out.bots = read('bot-matches.json').map(function (c) {
+      var r = c.mode === 'perchrun' ? P['perchrun-bot'].runPerchBot(c) : P.play.playMatch(c);
+      return { mode: c.mode, hash: r.hash, frames: r.frames.length };
+    });
+  }
   print(JSON.stringify(out));
 })(jscArgs);
