@@ -36,7 +36,7 @@ test('korrin.glb loads with the meshopt decoder and draws in Chromium; the conta
   let browser;
   try {
     await assemble(dist);
-    assert.ok((await stat(join(root, 'contact-sheets', 'korrin.png'))).size > 10000);
+    assert.ok((await stat(join(root, 'contact-sheets', 'hero-korrin.png'))).size > 10000);
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
     const page = await browser.newPage();
     const errors = [];

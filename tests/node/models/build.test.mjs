@@ -42,7 +42,7 @@ test('two builds give the same bytes, and every file of the page is there', asyn
     const { data } = await sharp(face).ensureAlpha().raw().toBuffer({ resolveWithObject: true });
     assert.equal(data[3], 0, 'the corner is transparent');
     assert.equal(data[(54 * 108 + 54) * 4 + 3], 255, 'the middle is drawn');
-    assert.ok((await stat(join(roots[0], 'contact-sheets', 'korrin.png'))).size > 10000);
+    assert.ok((await stat(join(roots[0], 'contact-sheets', 'hero-korrin.png'))).size > 10000);
     assert.ok(logs.some((l) => /Korrin's files together \d+ bytes/.test(l)));
   } finally {
     for (const r of roots) await rm(r, { recursive: true, force: true });

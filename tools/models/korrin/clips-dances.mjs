@@ -2,6 +2,7 @@
 // groove. Every part repeats within the loop, so the loops close exactly.
 import { STAND, ANKLE_Y, FOOT_X } from './poses.mjs';
 import { deepMerge, smooth } from '../anim/pose-track.mjs';
+import { followThrough } from '../anim/clip-kit.mjs';
 
 const TAU = Math.PI * 2;
 const S = (b, period, phase = 0) => Math.sin(TAU * (b / period + phase));
@@ -128,7 +129,7 @@ export function danceClips() {
     const duration = (beats * 60) / bpm;
     return {
       name: `move_dance_${name}`, duration, loop: true, contract: { dance: true },
-      pose: (t) => {
+      pose: followThrough((t) => {
         const b = (t * bpm) / 60;
         const p = deepMerge(STAND, {});
         p.legs.L.ankle = [FOOT_X + 0.005, ANKLE_Y, 0]; p.legs.R.ankle = [-FOOT_X - 0.005, ANKLE_Y, 0];
@@ -136,7 +137,7 @@ export function danceClips() {
         ARMS[arms](p, b, a);
         BODY[body](p, b, a);
         return p;
-      },
+      }, { duration, loop: true, arms: 0.05, head: 0.06 }),
     };
   });
 }

@@ -137,16 +137,18 @@ export async function validateKorrin(files, manifest) {
   samePose(travel, travel.duration / 2, clips.korrin_up_land_b, 0, 'korrin_up_travel half loop vs korrin_up_land_b start');
   samePose(travel, 0, clips.korrin_up_land, 0, 'korrin_up_travel start vs korrin_up_land start');
 
-  // Loops close: the step over the wrap is no bigger than the steps either side of it.
+  // Loops close: the motion runs on smoothly through the wrap. The bend there (the second
+  // difference of the pose over one 1/30 s step) is no sharper than anywhere inside the clip.
   const poseAt = (c, t) => { probe.pose(c, t); return bodyBones.map((b) => probe.world(b)); };
-  const gap = (a, b) => Math.max(...a.map((p, i) => Math.hypot(p[0] - b[i][0], p[1] - b[i][1], p[2] - b[i][2])));
+  const bend = (a, b, c) => Math.max(...a.map((p, i) => Math.hypot(p[0] - 2 * b[i][0] + c[i][0], p[1] - 2 * b[i][1] + c[i][1], p[2] - 2 * b[i][2] + c[i][2])));
   for (const c of Object.values(clips)) {
     if (!manifest.clips[c.name]?.loop) continue;
-    const n = Math.max(2, Math.round(c.duration * 30));
+    const n = Math.max(3, Math.round(c.duration * 30));
     const ps = Array.from({ length: n }, (_, i) => poseAt(c, (i / n) * c.duration));
-    const steps = ps.slice(1).map((p, i) => gap(p, ps[i]));
-    const wrap = gap(ps[n - 1], poseAt(c, 0));
-    check(wrap <= 1.5 * Math.max(steps[0], steps[n - 2]) + 0.5, `${c.name} loop: jumps ${wrap.toFixed(1)} pt over the wrap`);
+    let inside = 0;
+    for (let i = 2; i < n; i++) inside = Math.max(inside, bend(ps[i], ps[i - 1], ps[i - 2]));
+    const wrap = Math.max(bend(ps[0], ps[n - 1], ps[n - 2]), bend(ps[1], ps[0], ps[n - 1]));
+    check(wrap <= 1.5 * inside + 0.3, `${c.name} loop: bends ${wrap.toFixed(2)} pt over the wrap, at most ${inside.toFixed(2)} inside`);
   }
 
   // One clear deepest crouch per landing clip.
