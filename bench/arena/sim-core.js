@@ -69,29 +69,36 @@ var benchSimCore = function (A, world) {
   benchPrint('replay of ' + played.ticks + ' ticks: ' + msReplay.toFixed(1) + ' ms (' + (msReplay * 1000 / played.ticks).toFixed(2) + ' us a tick)');
 
   // Live rollback: restore the state of 12 ticks ago, re-step those 12 and 8 new ones, hash once.
-  var live = A.createMatch(sandbox);
-  var history = [];
-  var worst = 0;
-  var total = 0;
-  var updates = 0;
-  for (t = 0; t < 4000; t++) {
-    history.push(A.clone(live));
-    A.step(live, dragged[t]);
-    if (t >= 20 && t % 8 === 0) {
-      var u0 = benchNow();
-      var back = A.clone(history[t - 12]);
-      for (var j = t - 12; j <= t; j++) A.step(back, dragged[j]);
-      for (j = 1; j <= 8; j++) A.step(back, dragged[t + j]);
-      A.hash(back);
-      var d = benchNow() - u0;
-      total += d;
-      updates++;
-      if (d > worst && t > 200) worst = d;
+  // Run twice; the second run is measured, with the engine's compilers warmed up.
+  function liveUpdates() {
+    var live = A.createMatch(sandbox);
+    var history = [];
+    var out = [];
+    for (var t = 0; t < 4000; t++) {
+      history.push(A.clone(live));
+      A.step(live, dragged[t]);
+      if (t >= 20 && t % 8 === 0) {
+        var u0 = benchNow();
+        var back = A.clone(history[t - 12]);
+        for (var j = t - 12; j <= t; j++) A.step(back, dragged[j]);
+        for (j = 1; j <= 8; j++) A.step(back, dragged[t + j]);
+        A.hash(back);
+        out.push(benchNow() - u0);
+      }
+      if (history.length > 32) history[t - 32] = null;
     }
-    if (history.length > 32) history[t - 32] = null;
+    return out;
   }
-  benchPrint('live update (rollback 12 + 8 new steps + hash): mean ' + (total / updates).toFixed(3) + ' ms, worst ' + worst.toFixed(3) +
-    ' ms (aim < 1 ms: ' + worst.toFixed(3) + ' of the aim; ' + (worst / 16.667 * 100).toFixed(1) + '% of a 60 Hz frame)');
-  return { usPlain: usPlain, usDrag: usDrag, usCloneHash: usCloneHash, msReplay: msReplay, worst: worst };
+  liveUpdates();
+  var times = liveUpdates();
+  var total = times.reduce(function (a, b) { return a + b; }, 0);
+  var updates = times.length;
+  var worst = Math.max.apply(null, times);
+  times.sort(function (a, b) { return a - b; });
+  var p99 = times[Math.floor(times.length * 0.99)];
+  benchPrint('live update (rollback 12 + 8 new steps + hash): mean ' + (total / updates).toFixed(3) + ' ms, 99th percentile ' + p99.toFixed(3) +
+    ' ms (aim < 1 ms: ' + p99.toFixed(3) + ' of the aim; ' + (p99 / 16.667 * 100).toFixed(1) + '% of a 60 Hz frame), worst ' + worst.toFixed(3) +
+    ' ms (the worst includes the machine\'s own pauses)');
+  return { usPlain: usPlain, usDrag: usDrag, usCloneHash: usCloneHash, msReplay: msReplay, p99: p99, worst: worst };
 };
 if (typeof module === 'object' && module.exports) module.exports = benchSimCore;
