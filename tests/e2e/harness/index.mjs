@@ -108,7 +108,7 @@ export class Session {
   // options: wm (openbox, default true), compositor (xcompmgr), screen ('1440x900x24'), home (reuse
   // a folder), exclusive (default true: hold the machine-wide lock of the program's fixed marker
   // port for the session's life, so sessions that run the program never meet on 127.0.0.1:37421;
-  // pass false for a session that never starts the program)
+  // pass false for a session that never starts the program), dbus (a session bus of its own)
   static async start(options = {}) {
     const s = new Session();
     await s.#start(options);
@@ -118,7 +118,7 @@ export class Session {
   #children = [];
   #ownsHome = false;
 
-  async #start({ wm = true, compositor = false, screen = '1440x900x24', home, exclusive = true } = {}) {
+  async #start({ wm = true, compositor = false, screen = '1440x900x24', home, exclusive = true, dbus = false } = {}) {
     if (exclusive) {
       const lock = this.spawn('flock', ['-x', MARKER_LOCK, '-c', 'echo locked; exec sleep infinity']);
       await waitFor(() => lock.stdout.includes('locked') || !lock.running, {
@@ -158,6 +158,37 @@ export class Session {
       await waitFor(async () => (await this.#wmRunning()) || !openbox.running, { timeout: 10000, what: 'openbox' });
     }
     if (compositor) this.spawn('xcompmgr', []);
+    if (dbus) {
+      const bus = this.spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1']);
+      await waitFor(() => bus.stdout.includes('\n') || !bus.running, { timeout: 10000, what: 'the session bus' });
+      if (!bus.running) throw new Error(`no session bus: ${bus.stderr}`);
+      this.busAddress = bus.stdout.trim();
+    }
+  }
+
+  // A tray host on the session bus (start the session with dbus: true): it owns the status-notifier
+  // watcher name, as a panel does, so the program's tray item registers with it; click(label)
+  // activates that item's menu entry through its exported menu and resolves with "clicked <id>"
+  // (or "missing <label>").
+  async trayHost() {
+    const dir = process.env.WOBBLIN_BUILD_DIR || join(repoRoot, 'build');
+    const host = this.spawn(join(dir, 'tests/native/bar_place/tray_host'), [], { stdio: ['pipe', 'pipe', 'pipe'] });
+    let seen = 0;
+    const next = (pattern, what) => waitFor(() => {
+      const lines = host.stdout.split('\n').slice(0, -1);
+      const i = lines.findIndex((l, n) => n >= seen && pattern.test(l));
+      if (i < 0) return null;
+      seen = i + 1;
+      return lines[i];
+    }, { what: `the tray host's ${what}` });
+    await next(/^ready$/, 'start');
+    return {
+      item: () => next(/^item /, 'item'),
+      click: (label) => {
+        host.proc.stdin.write(`click ${label}\n`);
+        return next(/^(clicked|missing) /, 'click');
+      },
+    };
   }
 
   async #wmRunning() {
@@ -176,7 +207,8 @@ export class Session {
     const base = { ...process.env };
     delete base.WAYLAND_DISPLAY;
     delete base.DBUS_SESSION_BUS_ADDRESS;
-    return { ...base, DISPLAY: this.display, HOME: this.home, ...this.xdg, GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', ...extra };
+    const bus = this.busAddress ? { DBUS_SESSION_BUS_ADDRESS: this.busAddress } : {};
+    return { ...base, DISPLAY: this.display, HOME: this.home, ...this.xdg, ...bus, GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', ...extra };
   }
 
   spawn(command, args, options = {}) {
