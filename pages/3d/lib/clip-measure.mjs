@@ -173,9 +173,9 @@ export function measureKorrin(probe, clips, { px, S, lifeYaw, bodyBones, log = (
     const times = sampleTimes(c.duration);
     out.SWING_HIT[name] = fastestTime(probe.track(c, times, ['R_Hand']).R_Hand, times);
   }
-  const boxY = (name, pick) => {
+  const boxY = (name, pick, fallback) => {
     const c = clips[name];
-    if (!c) return NaN;
+    if (!c) return fallback;
     const ys = [];
     for (let i = 0; i < 6; i++) {
       probe.pose(c, (c.duration * i) / 6);
@@ -183,8 +183,8 @@ export function measureKorrin(probe, clips, { px, S, lifeYaw, bodyBones, log = (
     }
     return pick(...ys);
   };
-  out.lowDown = boxY('korrin_down', Math.min);
-  out.hiUp = boxY('korrin_up_travel', Math.max);
+  out.lowDown = boxY('korrin_down', Math.min, 0.25 * S);
+  out.hiUp = boxY('korrin_up_travel', Math.max, 0.5 * px);
 
   [-1, 1].forEach((f, k) => {
     if (clips.jump) {

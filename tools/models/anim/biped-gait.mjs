@@ -49,7 +49,7 @@ export function bipedGait(base, g) {
     });
     const armL = (g.armSwing ?? 0.4) * -(lag.z - rag.z) / (2 * half || 1);
     const arm = (sw) => ({
-      raise: g.armRaise ?? 0.14, swing: sw, twist: g.armTwist ?? 0.2,
+      raise: g.armRaise ?? 0.14, swing: sw, twist: g.armTwist ?? -0.2,
       elbow: (g.elbow ?? 0.35) + (g.elbowSwing ?? 0.25) * Math.max(0, sw), wrist: [0, 0, 0],
       shrug: 0, reach: 0,
     });

@@ -154,7 +154,7 @@ export function createHumanoidPoser(rig) {
         const a = dir.clone().applyQuaternion(chest.q);
         // The front turns with the swing, so a forward arm bends its elbow upward.
         const f = perp(new THREE.Vector3(0, Math.sin(swing), Math.cos(swing)).applyQuaternion(chest.q), a, Z);
-        f.applyAxisAngle(a, sx * (arm.twist || 0));
+        f.applyAxisAngle(a, -sx * (arm.twist || 0));
         upperQ = frameQuat(a, f, L[s].armRest, Z);
         const e = arm.elbow === undefined ? 0.15 : arm.elbow;
         const a2f = a.clone().multiplyScalar(Math.cos(e)).add(f.clone().multiplyScalar(Math.sin(e)));

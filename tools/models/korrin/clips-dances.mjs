@@ -38,7 +38,7 @@ const FEET = {
   tiptoe: (p, b, a) => { const u = pulse(b, 2, 2); p.legs.L.pitch += 0.35 * a * u; p.legs.R.pitch += 0.35 * a * u; p.legs.L.toe -= 0.35 * a * u; p.legs.R.toe -= 0.35 * a * u; },
 };
 
-const setArm = (p, s, raise, swing, elbow, twist = 0.25) => { p.arms[s] = { ...p.arms[s], raise, swing, elbow, twist }; };
+const setArm = (p, s, raise, swing, elbow, twist = -0.25) => { p.arms[s] = { ...p.arms[s], raise, swing, elbow, twist }; };
 
 // Arm patterns.
 const ARMS = {

@@ -6,7 +6,7 @@ export const ANKLE_Y = KORRIN_BODY.ankleY;
 export const FOOT_X = 0.07;
 export const LEG = 0.204 + 0.202;
 
-const arm = (raise, swing, elbow) => ({ raise, swing, twist: 0.25, elbow, wrist: [0, 0, 0], shrug: 0, reach: 0 });
+const arm = (raise, swing, elbow) => ({ raise, swing, twist: -0.25, elbow, wrist: [0, 0, 0], shrug: 0, reach: 0 });
 const leg = (sx, z = 0, yaw = 0.1) => ({ ankle: [sx * FOOT_X, ANKLE_Y, z], yaw: sx * yaw, pitch: 0, roll: 0, toe: 0 });
 
 export const STAND = {
