@@ -108,7 +108,9 @@ export class Session {
   // options: wm (openbox, default true), compositor (xcompmgr), screen ('1440x900x24'), home (reuse
   // a folder), exclusive (default true: hold the machine-wide lock of the program's fixed marker
   // port for the session's life, so sessions that run the program never meet on 127.0.0.1:37421;
-  // pass false for a session that never starts the program), dbus (a session bus of its own)
+  // pass false for a session that never starts the program), dbus (a session bus of its own),
+  // network ('private': the program runs in a network namespace of the session's own, so its
+  // marker port is the session's alone and no lock is taken; needs root, else the lock is)
   static async start(options = {}) {
     const s = new Session();
     await s.#start(options);
@@ -118,8 +120,14 @@ export class Session {
   #children = [];
   #ownsHome = false;
 
-  async #start({ wm = true, compositor = false, screen = '1440x900x24', home, exclusive = true, dbus = false } = {}) {
-    if (exclusive) {
+  async #start({ wm = true, compositor = false, screen = '1440x900x24', home, exclusive = true, dbus = false, network } = {}) {
+    if (network === 'private') {
+      // A holder process keeps the namespace alive; launch() enters it.
+      const holder = this.spawn('unshare', ['-n', 'sh', '-c', 'ip link set lo up && echo up && exec sleep 2147483647']);
+      await waitFor(() => /up/.test(holder.stdout) || !holder.running, { timeout: 10000, what: 'the network namespace' });
+      if (holder.running) this.networkHolder = holder.pid;
+    }
+    if (exclusive && !this.networkHolder) {
       const lock = this.spawn('flock', ['-x', MARKER_LOCK, '-c', 'echo locked; exec sleep infinity']);
       await waitFor(() => lock.stdout.includes('locked') || !lock.running, {
         timeout: 600000,
@@ -159,7 +167,9 @@ export class Session {
     }
     if (compositor) this.spawn('xcompmgr', []);
     if (dbus) {
-      const bus = this.spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1']);
+      // A path socket, not an abstract one: those belong to a network namespace.
+      const socket = join(this.root, 'bus');
+      const bus = this.spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1', `--address=unix:path=${socket}`]);
       await waitFor(() => bus.stdout.includes('\n') || !bus.running, { timeout: 10000, what: 'the session bus' });
       if (!bus.running) throw new Error(`no session bus: ${bus.stderr}`);
       this.busAddress = bus.stdout.trim();
@@ -220,7 +230,13 @@ export class Session {
   // The real program. options: args, env (added to the session's), path.
   launch({ args = [], env = {}, path = programPath() } = {}) {
     if (!existsSync(path)) throw new Error(`no program at ${path}: build it first`);
-    return this.spawn(path, args, { env });
+    return this.spawnInNetwork(path, args, { env });
+  }
+
+  // spawn(), inside the session's private network when it has one (the program's loopback).
+  spawnInNetwork(command, args, options = {}) {
+    if (!this.networkHolder) return this.spawn(command, args, options);
+    return this.spawn('nsenter', ['-t', String(this.networkHolder), '-n', '--', command, ...args], options);
   }
 
   // An ordinary window of known geometry ("WxH+X+Y"): xlogo (default) or xclock from x11-apps.
