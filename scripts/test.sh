@@ -12,6 +12,7 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 
 export WOBBLIN_BUILD_DIR="$PWD/$BUILD"
+export WOBBLIN_DIST="$PWD/$BUILD/dist"  # the page tree the build assembled: browser tests serve it
 mkdir -p test-output
 
 layer() { echo; echo "=== $1 ==="; }
