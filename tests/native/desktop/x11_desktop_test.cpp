@@ -7,12 +7,12 @@
 
 #include <algorithm>
 
-#include "xvfb_session.h"
+#include "x_session.h"
 
 namespace {
 
 using namespace wob::desktop;
-using wob::test::XvfbSession;
+using wob::test::XSession;
 
 class X11DesktopTest : public testing::Test {
  protected:
@@ -33,14 +33,14 @@ class X11DesktopTest : public testing::Test {
     return l ? l.value() : std::vector<WindowInfo>{};
   }
 
-  XvfbSession x;
+  XSession x;
   std::unique_ptr<x11::X11Desktop> desk;
 };
 
 TEST_F(X11DesktopTest, WindowsFrontToBackWithTheirFrames) {
   Window a = x.open_window(100, 120, 400, 300, 4242, "Editor");
   Window b = x.open_window(300, 250, 500, 200, 4243, "Terminal");
-  XvfbSession::wait_for([&] { auto l = list(); return l.size() == 2 && l[0].id == b; });
+  XSession::wait_for([&] { auto l = list(); return l.size() == 2 && l[0].id == b; });
   auto l = list();
   std::vector<uint64_t> ids;
   for (const auto& i : l) ids.push_back(i.id);
@@ -72,12 +72,12 @@ TEST_F(X11DesktopTest, OnlyWindowsOnScreenAreListed) {
   x.client_message(elsewhere, "_NET_WM_DESKTOP", {1, 2});
   x.client_message(sticky, "_NET_WM_DESKTOP", {0xFFFFFFFF, 2});
   XSync(x.dpy(), False);
-  ASSERT_TRUE(XvfbSession::wait_for([&] {
+  ASSERT_TRUE(XSession::wait_for([&] {
     auto d = x.property(sticky, "_NET_WM_DESKTOP", XA_CARDINAL);
     auto e = x.property(elsewhere, "_NET_WM_DESKTOP", XA_CARDINAL);
     return !d.empty() && static_cast<uint32_t>(d[0]) == 0xFFFFFFFFu && !e.empty() && e[0] == 1;
   }));
-  ASSERT_TRUE(XvfbSession::wait_for([&] {
+  ASSERT_TRUE(XSession::wait_for([&] {
     auto l = list();
     return find(l, shown) && !find(l, minimised);
   }));
@@ -97,7 +97,7 @@ TEST_F(X11DesktopTest, DocksAndWindowsKeptAboveAreOffLayerZero) {
   Window above = x.open_window(200, 200, 300, 300, 1, "Clock");
   Atom state_above = XInternAtom(x.dpy(), "_NET_WM_STATE_ABOVE", False);
   x.client_message(above, "_NET_WM_STATE", {1, static_cast<long>(state_above), 0, 2});
-  ASSERT_TRUE(XvfbSession::wait_for([&] {
+  ASSERT_TRUE(XSession::wait_for([&] {
     auto l = list();
     auto* a = find(l, above);
     return a && a->layer != 0;
@@ -122,9 +122,9 @@ TEST_F(X11DesktopTest, OwnerPathComesFromTheProcess) {
 TEST_F(X11DesktopTest, ActiveApplicationAndHandingTheFocusBack) {
   Window a = x.open_window(100, 100, 300, 300, 111, "A");
   Window b = x.open_window(500, 100, 300, 300, 222, "B");
-  ASSERT_TRUE(XvfbSession::wait_for([&] { return desk->frontmost_pid() == 222; }));
+  ASSERT_TRUE(XSession::wait_for([&] { return desk->frontmost_pid() == 222; }));
   ASSERT_TRUE(desk->activate_pid(111));
-  EXPECT_TRUE(XvfbSession::wait_for([&] { return desk->frontmost_pid() == 111; }));
+  EXPECT_TRUE(XSession::wait_for([&] { return desk->frontmost_pid() == 111; }));
   auto active = x.root_property("_NET_ACTIVE_WINDOW", XA_WINDOW);
   ASSERT_EQ(active.size(), 1u);
   EXPECT_EQ(static_cast<Window>(active[0]), a);
@@ -134,17 +134,17 @@ TEST_F(X11DesktopTest, ActiveApplicationAndHandingTheFocusBack) {
 
 TEST_F(X11DesktopTest, ButtonsAndIdleTimes) {
   EXPECT_FALSE(desk->button_down(Button::left));
-  ASSERT_EQ(XvfbSession::run({"xdotool", "mousemove", "700", "450", "mousedown", "1"}), 0);
-  EXPECT_TRUE(XvfbSession::wait_for([&] { return desk->button_down(Button::left); }));
+  ASSERT_EQ(XSession::run({"xdotool", "mousemove", "700", "450", "mousedown", "1"}), 0);
+  EXPECT_TRUE(XSession::wait_for([&] { return desk->button_down(Button::left); }));
   EXPECT_FALSE(desk->button_down(Button::right));
-  ASSERT_EQ(XvfbSession::run({"xdotool", "mouseup", "1"}), 0);
-  EXPECT_TRUE(XvfbSession::wait_for([&] { return !desk->button_down(Button::left); }));
+  ASSERT_EQ(XSession::run({"xdotool", "mouseup", "1"}), 0);
+  EXPECT_TRUE(XSession::wait_for([&] { return !desk->button_down(Button::left); }));
 
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_GE(desk->seconds_since_key(), 0.3);
   EXPECT_LT(desk->seconds_since_input(), 0.4);  // the mouse moved just now
-  ASSERT_EQ(XvfbSession::run({"xdotool", "key", "shift"}), 0);
-  EXPECT_TRUE(XvfbSession::wait_for([&] { return desk->seconds_since_key() < 0.2; }));
+  ASSERT_EQ(XSession::run({"xdotool", "key", "shift"}), 0);
+  EXPECT_TRUE(XSession::wait_for([&] { return desk->seconds_since_key() < 0.2; }));
   EXPECT_GE(desk->seconds_since_input(), 0.0);
 }
 
@@ -152,8 +152,8 @@ TEST_F(X11DesktopTest, DisplaysAndLevels) {
   auto d = desk->displays();
   ASSERT_FALSE(d.empty());
   EXPECT_TRUE(d[0].main);
-  EXPECT_DOUBLE_EQ(d[0].bounds.width, 1440);
-  EXPECT_DOUBLE_EQ(d[0].bounds.height, 900);
+  EXPECT_DOUBLE_EQ(d[0].bounds.width, DisplayWidth(x.dpy(), 0));
+  EXPECT_DOUBLE_EQ(d[0].bounds.height, DisplayHeight(x.dpy(), 0));
   EXPECT_DOUBLE_EQ(d[0].scale, 1);
   EXPECT_LT(desk->window_level(WindowLevelKey::desktop), desk->window_level(WindowLevelKey::desktop_icon));
   EXPECT_LT(desk->window_level(WindowLevelKey::desktop_icon), 0);
@@ -164,7 +164,7 @@ TEST_F(X11DesktopTest, SwitchingDesktopsCallsTheWatcherOnTheMainLoop) {
   desk->watch_desktop_changes([&] { ++changes; });
   x.client_message(DefaultRootWindow(x.dpy()), "_NET_CURRENT_DESKTOP", {1, CurrentTime});
   auto pump = [&](int want) {
-    return XvfbSession::wait_for([&] {
+    return XSession::wait_for([&] {
       while (g_main_context_iteration(nullptr, FALSE)) {
       }
       return changes == want;
@@ -198,7 +198,7 @@ TEST_F(X11DesktopTest, TheStagePanelIsStickyAboveAndNeverFocused) {
     auto desktop = x.property(xid, "_NET_WM_DESKTOP", XA_CARDINAL);
     return found == 3 && desktop.size() == 1 && static_cast<uint32_t>(desktop[0]) == 0xFFFFFFFFu;
   };
-  EXPECT_TRUE(XvfbSession::wait_for(has_states));
+  EXPECT_TRUE(XSession::wait_for(has_states));
   XWMHints* hints = XGetWMHints(x.dpy(), xid);
   ASSERT_TRUE(hints);
   EXPECT_TRUE((hints->flags & InputHint) && !hints->input);
@@ -214,12 +214,12 @@ TEST_F(X11DesktopTest, TheStagePanelIsStickyAboveAndNeverFocused) {
     int wx, wy;
     Window child;
     XTranslateCoordinates(x.dpy(), xid, DefaultRootWindow(x.dpy()), 0, 0, &wx, &wy, &child);
-    ASSERT_EQ(XvfbSession::run({"xdotool", "mousemove", std::to_string(wx + 200),
+    ASSERT_EQ(XSession::run({"xdotool", "mousemove", std::to_string(wx + 200),
                                 std::to_string(wy + 150), "click", "1"}),
               0);
-    XvfbSession::wait_for(pumped_clicks, 250);
+    XSession::wait_for(pumped_clicks, 250);
   }
-  EXPECT_TRUE(XvfbSession::wait_for([&] { return pumped_clicks() && releases == presses; }));
+  EXPECT_TRUE(XSession::wait_for([&] { return pumped_clicks() && releases == presses; }));
   EXPECT_EQ(presses, 1);  // the event bubbling from child to window is counted once
   gtk_widget_destroy(w);
 }

@@ -1,12 +1,11 @@
-// A private X display with a window manager for one test: Xvfb picks a free display number,
-// openbox manages it, both are stopped when the session ends. Sets $DISPLAY for the process.
+// The X display of one test case (with-xvfb.sh gives every case its own, with openbox), and
+// helpers to open and inspect client windows on it.
 #pragma once
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,28 +19,16 @@
 
 namespace wob::test {
 
-class XvfbSession {
+class XSession {
  public:
-  XvfbSession() {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1440x900x24",
-                   "-nolisten", "tcp"},
-                  fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + number;
-    setenv("DISPLAY", display_.c_str(), 1);
+  XSession() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name) throw std::runtime_error("no DISPLAY: run under tests/native/support/with-xvfb.sh");
+    display_ = name;
     dpy_ = XOpenDisplay(display_.c_str());
     if (!dpy_) throw std::runtime_error("no display");
-    wm_ = spawn({"openbox", "--sm-disable"}, -1);
-    wait_for([&] { return root_property("_NET_SUPPORTING_WM_CHECK", XA_WINDOW).size() == 1; });
-    // The manager sets its check window before it handles map requests: map a probe until it is
-    // managed (a request that came too early is never answered).
+    // The manager may still be starting: map a probe until it is managed (a request that came
+    // too early is never answered).
     Window probe = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
     bool managed = false;
     for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
@@ -57,24 +44,11 @@ class XvfbSession {
     XSync(dpy_, False);
     wait_for([&] { return !listed(probe); });
   }
-
-  bool listed(Window w) {
-    for (long c : root_property("_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
-      if (static_cast<Window>(c) == w) return true;
-    }
-    return false;
-  }
-  ~XvfbSession() {
+  ~XSession() {
     if (dpy_) XCloseDisplay(dpy_);
-    for (pid_t p : {wm_, xvfb_}) {
-      if (p > 0) {
-        kill(p, SIGTERM);
-        waitpid(p, nullptr, 0);
-      }
-    }
   }
-  XvfbSession(const XvfbSession&) = delete;
-  XvfbSession& operator=(const XvfbSession&) = delete;
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
 
   ::Display* dpy() { return dpy_; }
   const std::string& display() const { return display_; }
@@ -86,6 +60,13 @@ class XvfbSession {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return ok();
+  }
+
+  bool listed(Window w) {
+    for (long c : root_property("_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+      if (static_cast<Window>(c) == w) return true;
+    }
+    return false;
   }
 
   std::vector<long> property(Window w, const char* name, Atom type) {
@@ -147,33 +128,24 @@ class XvfbSession {
 
   // Runs a tool against this display and waits for it.
   static int run(const std::vector<std::string>& argv) {
-    pid_t p = spawn(argv, -1);
-    int status = 0;
-    waitpid(p, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  static pid_t spawn(const std::vector<std::string>& argv, int keep_fd) {
     pid_t p = fork();
     if (p == 0) {
       int null = open("/dev/null", O_RDWR);
       dup2(null, 1);
       dup2(null, 2);
-      for (int fd = 3; fd < 256; ++fd) {
-        if (fd != keep_fd) close(fd);
-      }
       std::vector<char*> args;
       for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
       execvp(args[0], args.data());
       _exit(127);
     }
-    return p;
+    int status = 0;
+    waitpid(p, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+ private:
   std::string display_;
-  pid_t xvfb_ = -1, wm_ = -1;
   ::Display* dpy_ = nullptr;
 };
 
