@@ -27,8 +27,6 @@ for dir in tests/node tests/browser tests/e2e; do
     layer "$dir"
     # Browser and desktop layers share one display server per file; run files one at a time there.
     conc=$(nproc); [[ $dir != tests/node ]] && conc=4
-    # Every copy of the program claims the one marker port: end-to-end files run one at a time.
-    [[ $dir == tests/e2e ]] && conc=1
     node --test --test-concurrency="$conc" --test-timeout=600000 "$dir/"
   fi
 done

@@ -39,7 +39,7 @@ async function activeWindow(s) {
 }
 
 test('the stage lists windows, lets clicks through, announces desktop switches and serves its policy', async (t) => {
-  const s = await Session.start({ wm: true, screen: `1440x${SCREEN_H}x24` });
+  const s = await Session.start({ wm: true, screen: `1440x${SCREEN_H}x24`, network: 'private' });
   t.after(() => s.close());
   const back = await s.openWindow({ geometry: '400x300+100+200' });
   const front = await s.openWindow({ geometry: '500x250+600+150' });
