@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { Session, waitFor, sleep } from '../harness/index.mjs';
+import { TrayHost } from '../harness/tray-host.mjs';
 
 const OUT = 'test-output/bar';
 
@@ -22,18 +23,19 @@ async function barWindow(s) {
   }, { interval: 150, what: 'the bar to settle' });
 }
 
-async function openBar(s, host) {
+// Starts the program and chooses the tray's bar item, as a panel does.
+async function openBar(s, tray, starts) {
   const app = s.launch();
-  await host.item();
-  assert.match(await host.click('Open Wobblin bar'), /^clicked /);
+  await tray.waitForItem({ program: app, count: starts });
+  await tray.click(TrayHost.find(await tray.menu(), 'Open Wobblin bar'));
   return { app, bar: await barWindow(s) };
 }
 
 test('the tray opens the bar docked at the bottom; a drag moves it and the next start puts it back', { timeout: 120000 }, async (t) => {
   const s = await Session.start({ compositor: true, dbus: true });
   t.after(() => s.close());
-  const host = await s.trayHost();
-  const { app, bar } = await openBar(s, host);
+  const tray = await TrayHost.start(s);
+  const { app, bar } = await openBar(s, tray, 1);
   const { width: W, height: H } = s.screen;
   // Flat and 82 high, centred 53 above the work area's bottom edge (no panel: the screen's).
   assert.equal(bar.height, 82);
@@ -59,6 +61,6 @@ test('the tray opens the bar docked at the bottom; a drag moves it and the next 
   await s.screenshot(join(OUT, 'e2e-bar-dragged.png'));
 
   await app.stop();
-  const again = await openBar(s, host);
+  const again = await openBar(s, tray, 2);
   assert.ok(Math.abs(again.bar.x - moved.x) <= 1 && Math.abs(again.bar.y - moved.y) <= 1, `reopened at ${again.bar.x},${again.bar.y}`);
 });

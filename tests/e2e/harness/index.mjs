@@ -176,31 +176,6 @@ export class Session {
     }
   }
 
-  // A tray host on the session bus (start the session with dbus: true): it owns the status-notifier
-  // watcher name, as a panel does, so the program's tray item registers with it; click(label)
-  // activates that item's menu entry through its exported menu and resolves with "clicked <id>"
-  // (or "missing <label>").
-  async trayHost() {
-    const dir = process.env.WOBBLIN_BUILD_DIR || join(repoRoot, 'build');
-    const host = this.spawn(join(dir, 'tests/native/bar_place/tray_host'), [], { stdio: ['pipe', 'pipe', 'pipe'] });
-    let seen = 0;
-    const next = (pattern, what) => waitFor(() => {
-      const lines = host.stdout.split('\n').slice(0, -1);
-      const i = lines.findIndex((l, n) => n >= seen && pattern.test(l));
-      if (i < 0) return null;
-      seen = i + 1;
-      return lines[i];
-    }, { what: `the tray host's ${what}` });
-    await next(/^ready$/, 'start');
-    return {
-      item: () => next(/^item /, 'item'),
-      click: (label) => {
-        host.proc.stdin.write(`click ${label}\n`);
-        return next(/^(clicked|missing) /, 'click');
-      },
-    };
-  }
-
   async #wmRunning() {
     try {
       // openbox sets the work area at the end of its start-up; windows mapped before that may
