@@ -22,9 +22,10 @@ function inPolygon(x, y, poly) {
 // The lightning bolt on his left chest, in (x, y).
 const BOLT = [[0.028, 0.648], [0.06, 0.648], [0.047, 0.622], [0.064, 0.622], [0.03, 0.578], [0.04, 0.608], [0.024, 0.608]];
 
-function facePaint(p) {
-  const [x, y, z] = p;
-  if (z < 0.055) return P.skin;
+// The face decal's picture, in model x and y on the front of his head.
+export const FACE_RECT = [-0.095, 0.75, 0.095, 0.905];
+
+export function facePaint(x, y) {
   for (const s of [1, -1]) {
     const ex = s * 0.043, ey = 0.834;
     const dx = (x - ex) / 0.028, dy = (y - ey) / 0.036;
@@ -43,7 +44,7 @@ function facePaint(p) {
       const by = ey + 0.052 + bx * 0.08 - bx * bx * 14;
       if (Math.abs(y - by) < 0.0062 - Math.abs(bx) * 0.08) return P.brow;
     }
-    const cx = (x - s * 0.072) / 0.02, cy = (y - 0.792) / 0.012;
+    const cx = (x - s * 0.07) / 0.016, cy = (y - 0.795) / 0.0095;
     if (cx * cx + cy * cy < 1) return P.blush;
   }
   // A lopsided grin.
@@ -53,6 +54,17 @@ function facePaint(p) {
   }
   return P.skin;
 }
+
+// The front of the head within the decal's rectangle takes the decal; the rest is skin.
+function headPaint(p) {
+  const [x, y, z] = p;
+  return z > 0.055 && x > FACE_RECT[0] && x < FACE_RECT[2] && y > FACE_RECT[1] && y < FACE_RECT[3] ? P.face : P.skin;
+}
+
+// The front of the jacket, painted by its decal.
+export const CHEST_RECT = [-0.1, 0.44, 0.1, 0.69];
+const chestPaint = (p) => (p[2] > 0.025 && p[0] > CHEST_RECT[0] && p[0] < CHEST_RECT[2] && p[1] > CHEST_RECT[1] && p[1] < CHEST_RECT[3] ? P.chest : torsoPaint(p));
+export const chestDecal = (x, y) => torsoPaint([x, y, 1]);
 
 function torsoPaint(p) {
   const [x, y, z] = p;
@@ -80,6 +92,7 @@ function armPaint(sh, el, wr) {
 function legPaint(s, hipX) {
   return (p) => {
     const [x, y, z] = p;
+    if (y > 0.455) return chestPaint(p); // the jacket comes down over the tops of the legs
     const a = Math.atan2(z, s * (x - s * hipX));
     return Math.abs(a) < 0.2 && y > 0.09 ? P.white : P.pants;
   };
@@ -110,9 +123,9 @@ export function korrinBody(rig) {
   const S = (s) => shapes.push(s);
 
   // Head, face and hair.
-  S(ellipsoid([0, 0.846, -0.004], [0.112, 0.118, 0.111], { bone: 'Head', mat: facePaint, k: 0.01 }));
-  S(ellipsoid([0, 0.79, 0.02], [0.083, 0.064, 0.083], { bone: 'Head', mat: facePaint, k: 0.05 }));
-  S(sphere([0, 0.815, 0.108], 0.012, { bone: 'Head', mat: P.skin, k: 0.02 }));
+  S(ellipsoid([0, 0.846, -0.004], [0.112, 0.118, 0.111], { bone: 'Head', mat: headPaint, k: 0.01 }));
+  S(ellipsoid([0, 0.79, 0.02], [0.083, 0.064, 0.083], { bone: 'Head', mat: headPaint, k: 0.05 }));
+  S(sphere([0, 0.815, 0.108], 0.012, { bone: 'Head', mat: headPaint, k: 0.02 }));
   for (const s of [1, -1]) S(ellipsoid([s * 0.112, 0.83, -0.006], [0.018, 0.027, 0.016], { bone: 'Head', mat: P.skin, k: 0.015 }));
   const cap = ellipsoid([0, 0.87, -0.014], [0.12, 0.112, 0.122], { bone: 'Head', mat: P.hair, k: 0.006 });
   const capSdf = cap.sdf;
@@ -132,15 +145,16 @@ export function korrinBody(rig) {
   S(spike([0.03, 0.945, 0.075], [0.25, -0.15, 0.95], 0.06, 0.026, { bone: 'Head' }));
   S(spike([-0.035, 0.95, 0.07], [-0.35, -0.05, 0.95], 0.062, 0.026, { bone: 'Head' }));
   S(spike([0.0, 0.965, 0.06], [0.05, 0.35, 0.95], 0.058, 0.026, { bone: 'Head' }));
+  for (const s of [1, -1]) S(spike([s * 0.068, 0.925, 0.062], [s * 0.45, -0.5, 0.75], 0.05, 0.022, { bone: 'Head' }));
 
   // Neck and torso.
   S(capsule([0, 0.655, -0.004], [0, 0.7, -0.002], 0.029, { bone: 'NeckTwist01', mat: P.skin, k: 0.02 }));
   S(capsule([0, 0.7, -0.002], [0, 0.76, 0.0], 0.028, { bone: 'NeckTwist02', mat: P.skin, k: 0.02 }));
-  S(ellipsoid([0, 0.612, 0.004], [0.09, 0.07, 0.064], { bone: 'Spine02', mat: torsoPaint, k: 0.03 }));
-  S(capsule([-0.07, 0.642, -0.006], [0.07, 0.642, -0.006], 0.036, { bone: 'Spine03', mat: torsoPaint, k: 0.03 }));
-  S(ellipsoid([0, 0.552, 0.0], [0.072, 0.05, 0.054], { bone: 'Spine01', mat: torsoPaint, k: 0.03 }));
-  S(ellipsoid([0, 0.486, -0.004], [0.088, 0.058, 0.064], { bone: 'Pelvis', mat: torsoPaint, k: 0.03 }));
-  for (const s of [1, -1]) S(sphere([s * 0.034, 0.462, -0.028], 0.043, { bone: 'Pelvis', mat: P.pants, k: 0.02 }));
+  S(ellipsoid([0, 0.612, 0.004], [0.09, 0.07, 0.064], { bone: 'Spine02', mat: chestPaint, k: 0.03 }));
+  S(capsule([-0.07, 0.642, -0.006], [0.07, 0.642, -0.006], 0.036, { bone: 'Spine03', mat: chestPaint, k: 0.03 }));
+  S(ellipsoid([0, 0.552, 0.0], [0.072, 0.05, 0.054], { bone: 'Spine01', mat: chestPaint, k: 0.03 }));
+  S(ellipsoid([0, 0.486, -0.004], [0.088, 0.058, 0.064], { bone: 'Pelvis', mat: chestPaint, k: 0.03 }));
+  for (const s of [1, -1]) S(sphere([s * 0.034, 0.462, -0.028], 0.043, { bone: 'Pelvis', mat: chestPaint, k: 0.02 }));
 
   // Scarf: a puffy loop round the neck, a knot at the back, two tails on the chains.
   S(torus([0, 0.688, -0.004], 0.041, 0.019, { bone: 'Spine03', mat: P.scarf, k: 0.012, sz: 1.08, tilt: 0.3 }));

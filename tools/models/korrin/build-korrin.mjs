@@ -3,8 +3,8 @@
 // manifest of what each clip was built to do.
 import sharp from 'sharp';
 import { korrinRig, isBodyJoint } from './rig.mjs';
-import { korrinBody } from './body.mjs';
-import { PAINTS } from './look.mjs';
+import { korrinBody, facePaint, FACE_RECT, chestDecal, CHEST_RECT } from './body.mjs';
+import { PAINTS, P } from './look.mjs';
 import { lifeClips, mocapClips } from './clips-life.mjs';
 import { wallClips } from './clips-wall.mjs';
 import { moveClips } from './clips-moves.mjs';
@@ -38,7 +38,9 @@ export function korrinClipSets(adjust = (c) => c) {
 export async function buildKorrinAssets({ adjust } = {}) {
   const rig = korrinRig();
   const solve = createHumanoidPoser(rig);
-  const palette = paletteTexture(PAINTS);
+  const palette = paletteTexture(PAINTS, {
+    decals: [{ paint: P.face, rect: FACE_RECT, size: 64, draw: facePaint }, { paint: P.chest, rect: CHEST_RECT, size: 64, draw: chestDecal }],
+  });
   const body = korrinBody(rig);
   const mesh = await buildSkinnedBody(body, rigIndex(rig), palette.uvOf);
   const images = {

@@ -18,7 +18,11 @@ export const PAINTS = [
   { name: 'pupil', color: 0x121528 },
   { name: 'mouth', color: 0x9a3b3f },
   { name: 'brow', color: 0x222849 },
-  { name: 'blush', color: 0xf3a996 },
+  { name: 'blush', color: 0xf5b5a0 },
+  // The front of his face: the face decal (eyes, brows, mouth) painted at texture resolution.
+  { name: 'face', color: 0xf8cfb0 },
+  // The front of his jacket: zip, the bolt and the yoke, also a decal.
+  { name: 'chest', color: 0x2f5fd6 },
 ];
 
 export const P = Object.fromEntries(PAINTS.map((p, i) => [p.name, i]));
