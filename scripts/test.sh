@@ -25,8 +25,11 @@ has_tests() { [[ -d "$1" ]] && find "$1" -name '*.test.js' -o -name '*.test.mjs'
 for dir in tests/node tests/browser tests/e2e; do
   if has_tests "$dir"; then
     layer "$dir"
-    # Browser and desktop layers share one display server per file; run files one at a time there.
-    conc=$(nproc); [[ $dir != tests/node ]] && conc=4
+    # Browser files start a browser each: a few at once. End-to-end files run the program, whose
+    # marker port (127.0.0.1:37421) is one per machine: one file at a time.
+    conc=$(nproc)
+    [[ $dir == tests/browser ]] && conc=4
+    [[ $dir == tests/e2e ]] && conc=1
     node --test --test-concurrency="$conc" --test-timeout=600000 "$dir/"
   fi
 done
