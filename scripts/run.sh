@@ -20,11 +20,15 @@ pids=()
 cleanup() { kill "${pids[@]}" 2>/dev/null || true; }
 trap cleanup EXIT INT TERM
 
-Xvfb :77 -screen 0 1440x900x24 -nolisten tcp &
+# A free display number, chosen by the server itself.
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$shots/.display" &
 pids+=($!)
-export DISPLAY=:77
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 200); do [[ -s "$shots/.display" ]] && break; sleep 0.05; done
+export DISPLAY=":$(tr -dc 0-9 <"$shots/.display")"
+rm -f "$shots/.display"
 openbox & pids+=($!)
+# Ready once the work area is set; windows mapped earlier may stay unmanaged.
+for _ in $(seq 200); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= [0-9]' && break; sleep 0.05; done
 xcompmgr & pids+=($!)
 xlogo -geometry 520x360+160+330 & pids+=($!)
 xclock -geometry 420x300+820+420 & pids+=($!)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace wob::config {
 namespace {
 
@@ -22,6 +25,28 @@ TEST(BuiltinConfig, CarriesTheProductAndThePolicyText) {
   EXPECT_EQ(c->minimum_system_version, "10.13");
   EXPECT_TRUE(c->plugins.is_object());
   EXPECT_TRUE(c->plugins.empty());
+}
+
+// The PNG icons of the bundle settings (the tray and the desktop entry use them) are in config/,
+// each of the size its name says; icon.icns is macOS-only data.
+TEST(BuiltinConfig, ThePngIconsExistAtTheirSizes) {
+  auto c = builtin_config();
+  ASSERT_TRUE(c.ok());
+  const std::map<std::string, uint32_t> sizes{{"icons/32x32.png", 32}, {"icons/128x128.png", 128},
+                                              {"icons/128x128@2x.png", 256}};
+  for (const auto& [name, size] : sizes) {
+    std::ifstream in(std::string(WOB_CONFIG_DIR) + "/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 24u) << name;
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+      uint32_t v = 0;
+      for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+      return v;
+    };
+    EXPECT_EQ(be32(16), size) << name;
+    EXPECT_EQ(be32(20), size) << name;
+  }
 }
 
 TEST(Permissions, EachWindowGetsExactlyWhatItsPageUses) {
