@@ -19,7 +19,7 @@ namespace wob::shell::testing {
 
 class GuiApp {
  public:
-  std::vector<CommandCall> calls;                // every call that reached the handler
+  std::vector<CommandCall> calls;                // every call that reached the handler (it echoes "v")
   std::map<std::string, std::string> titles;     // label -> last title
   std::vector<std::string> loaded;               // labels, per finished load
   std::vector<WindowOptions> windows;            // opened by the set-up step
@@ -37,7 +37,7 @@ class GuiApp {
     spec.commands = perms->commands;
     spec.handler = [this](const CommandCall& c) -> Result<Json> {
       calls.push_back(c);
-      return Json(nullptr);
+      return c.args.value("v", Json(nullptr));  // echoes stage_post's value back
     };
     spec.setup = [this, done, limit](App& app) -> Status {
       for (auto o : windows) {

@@ -97,6 +97,10 @@ TEST(ShellGui, GrantsHoldOnTheRealBridge) {
   EXPECT_EQ(stage["listen"], (Json{{"ok", false}, {"error", "event:listen not allowed on window \"stage\""}}));
   EXPECT_EQ(stage["emit"], (Json{{"ok", false}, {"error", "event:emit not allowed on window \"stage\""}}));
   EXPECT_EQ(stage["post"], (Json{{"ok", true}, {"value", nullptr}}));
+  // A reply full of script comes back as the same text, and nothing of it ran.
+  EXPECT_EQ(stage["hostile"]["value"],
+            "\"}); window.pwned = 1; ({\"a\":\"\u2028</script><script>window.pwned=1</script>");
+  EXPECT_EQ(stage["pwned"], "no");
   EXPECT_EQ(stage["badArgs"]["error"], "invalid args `name` for command `stage_post`: expected a string");
 
   Json team = g.report("team");
@@ -111,8 +115,8 @@ TEST(ShellGui, GrantsHoldOnTheRealBridge) {
   }
   EXPECT_EQ(arena["made_up"]["error"], "anything not allowed on window \"arena\"");
 
-  // Only the two granted, well-formed calls reached the program, each with its window's label.
-  ASSERT_EQ(g.calls.size(), 2u);
+  // Only the granted, well-formed calls reached the program, each with its window's label.
+  ASSERT_EQ(g.calls.size(), 3u);
   std::set<std::pair<std::string, std::string>> got;
   for (const auto& c : g.calls) got.insert({c.window, c.name});
   EXPECT_EQ(got, (std::set<std::pair<std::string, std::string>>{{"stage", "stage_post"}, {"team", "stage_state"}}));

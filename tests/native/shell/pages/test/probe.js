@@ -20,6 +20,8 @@
       img.src = src;
     });
   const shell = () => window.WobblinShell;
+  // A reply that would run if the bridge ever evaluated what it receives.
+  const HOSTILE = '"}); window.pwned = 1; ({"a":"\u2028</script><script>window.pwned=1</script>';
 
   const modes = {
     async policy() {
@@ -48,6 +50,8 @@
         emit: await settle(shell().emit('settings-changed')),
         post: await settle(shell().invoke('stage_post', { name: 'ready' })),
         badArgs: await settle(shell().invoke('stage_post', { name: 5 })),
+        hostile: await settle(shell().invoke('stage_post', { name: 'log', v: HOSTILE })),
+        pwned: window.pwned === undefined ? 'no' : 'yes',
       };
     },
     async team() {
