@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kHideText = "Hide Wobblins";
 constexpr const char* kShowText = "Show Wobblins";
 
-// The glyph's outline in pixel units (36 x 36, y down): a round body with two pointed ears and two
-// eyes cut out, so it still reads as a face at 16 px.
+// The glyph's outline in pixel units (36 x 36, y down): a round body with two pointed ears, two eyes
+// and a smile cut out, so it still reads as a friendly face at 16 px.
 bool inside_glyph(double x, double y) {
   auto in_circle = [&](double cx, double cy, double r) {
     return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
@@ -33,7 +33,9 @@ bool inside_glyph(double x, double y) {
   bool body = ex * ex + ey * ey <= 1.0;
   bool ears = in_triangle(5, 16, 8.5, 2.5, 16, 11) || in_triangle(31, 16, 27.5, 2.5, 20, 11);
   bool eyes = in_circle(12.5, 20.5, 2.75) || in_circle(23.5, 20.5, 2.75);
-  return (body || ears) && !eyes;
+  double from_mouth = std::hypot(x - 18, y - 23.5);
+  bool smile = y > 25 && from_mouth > 3.2 && from_mouth < 4.6;
+  return (body || ears) && !eyes && !smile;
 }
 
 }  // namespace
