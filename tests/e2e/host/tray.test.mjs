@@ -32,6 +32,15 @@ const maxAlpha = (icon) => {
   return max;
 };
 
+// The stage window's X id, or '' while there is none.
+async function stageWindow(s) {
+  try {
+    return (await s.xdotool('search', '--name', '^Wobblin stage$')).trim();
+  } catch {
+    return '';
+  }
+}
+
 async function startWithTray(t, env = {}) {
   const s = await Session.start({ wm: false, dbus: true, network: 'private' });
   t.after(() => s.close());
@@ -51,7 +60,7 @@ async function hasEntry(tray, ...path) {
 }
 
 test('the tray menu, hiding, putting away and quitting', async (t) => {
-  const { tray, app } = await startWithTray(t);
+  const { s, tray, app } = await startWithTray(t);
   const props = await tray.properties();
   assert.equal(props.Id, 'main');
   assert.equal(props.Title, 'Wobblin: Desktop Companions that live on your screen. Collect your Wobblins.');
@@ -60,15 +69,18 @@ test('the tray menu, hiding, putting away and quitting', async (t) => {
   assert.equal((await tray.icon()).width, 36);
   assert.equal(maxAlpha(await tray.icon()), 255);
 
-  // Hide: the label turns, the image dims; again: both come back.
+  // Hide: the label turns, the image dims, the stage closes; again: all three come back.
+  await waitFor(() => stageWindow(s), { what: 'the stage window' });
   await tray.click(TrayHost.find(menu, 'Hide Wobblins'));
   await waitFor(async () => (await hasEntry(tray, 'Show Wobblins')) && maxAlpha(await tray.icon()) === 115, {
     what: 'the hidden state',
   });
+  await waitFor(async () => !(await stageWindow(s)), { what: 'the stage window to close' });
   await tray.click(TrayHost.find(menu, 'Hide Wobblins'));
   await waitFor(async () => (await hasEntry(tray, 'Hide Wobblins')) && maxAlpha(await tray.icon()) === 255, {
     what: 'the shown state',
   });
+  await waitFor(() => stageWindow(s), { what: 'the stage window again' });
 
   // A companion's put-away item retitles itself; the last one away dims the tray.
   await tray.click(TrayHost.find(menu, 'Korrin', 'Put Korrin away'));
@@ -77,6 +89,7 @@ test('the tray menu, hiding, putting away and quitting', async (t) => {
   assert.equal(maxAlpha(await tray.icon()), 255);
   await tray.click(TrayHost.find(menu, 'Tavish', 'Put Tavish away'));
   await waitFor(async () => maxAlpha(await tray.icon()) === 115, { what: 'the dimmed image with everyone away' });
+  await waitFor(async () => !(await stageWindow(s)), { what: 'the stage window to close with everyone away' });
 
   await tray.click(TrayHost.find(menu, 'Quit Wobblin'));
   assert.deepEqual(await app.exited, { code: 0, signal: null });
