@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <limits>
 
@@ -40,17 +45,25 @@ TEST(JsNumber, JsonFormIsShortestAndNullWhenNotFinite) {
 
 TEST(JsNumber, IgnoresTheProcessLocale) {
   // GTK sets the locale from the environment; a comma locale must not leak into a script.
-  const char* comma = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "nl_NL.UTF-8"}) {
-    if (std::setlocale(LC_ALL, name)) {
-      comma = name;
-      break;
-    }
+  // Machines often carry none: build one into a temporary folder when localedef can.
+  auto dir = std::filesystem::temp_directory_path() / ("js-number-locale-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string build = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && std::system(build.c_str()) == 0) {
+    setenv("LOCPATH", dir.c_str(), 1);
   }
-  if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
-  EXPECT_EQ(js_number(12.3).value(), "12.3");
-  EXPECT_EQ(json_number(12.5), "12.5");
+  const bool have = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  if (have) {
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 12.3);
+    EXPECT_STREQ(probe, "12,3");  // the locale is really in force for printf
+    EXPECT_EQ(js_number(12.3).value(), "12.3");
+    EXPECT_EQ(json_number(12.5), "12.5");
+  }
   std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
+  if (!have) GTEST_SKIP() << "no locale with a decimal comma could be made";
 }
 
 }  // namespace
