@@ -270,8 +270,18 @@ void StageLoop::run_tick() {
   if (shown && !wanted.empty() && second && geometry_) dock_found_ = dock_window_check();
   const bool want = shown && !wanted.empty() && !dock_found_;
 
-  // 5. The window.
-  const bool exists = app.call([&app] { return app.has_window(kStageLabel); });
+  // 5. The window; the cursor for step 15 comes in the same trip to the main thread.
+  struct Snapshot {
+    bool exists = false;
+    std::optional<std::pair<double, double>> cursor;
+  };
+  const Snapshot snap = app.call([&app] {
+    Snapshot s;
+    s.exists = app.has_window(kStageLabel);
+    if (s.exists) s.cursor = app.cursor_position();
+    return s;
+  });
+  const bool exists = snap.exists;
   if (!want) {
     if (exists) close_window();
     return;
@@ -381,7 +391,7 @@ void StageLoop::run_tick() {
   const bool held = menu.grab && !let_go;
 
   // 15. The pointer, in stage points.
-  auto cursor = app.call([&app] { return app.cursor_position(); });
+  const auto& cursor = snap.cursor;
   if (cursor) {
     const double s = g.divisor();
     const double x = (cursor->first - g.origin_x) / s;
