@@ -11,10 +11,10 @@ const bump = (t, at, width) => {
 
 function kickups() {
   const D = 2.8;
-  const kicks = [{ time: 0.35, part: 'R_Foot' }, { time: 1.05, part: 'L_Foot' }, { time: 1.75, part: 'L_Calf' }, { time: 2.45, part: 'R_Foot' }];
+  const kicks = [{ time: 0.35, part: 'R_ToeBase' }, { time: 1.05, part: 'L_ToeBase' }, { time: 1.75, part: 'L_Calf' }, { time: 2.45, part: 'R_ToeBase' }];
   const base = pose({ pelvis: { p: [0, 0.462, 0] }, spine: [0.12, 0, 0], head: [0.32, 0, 0], arms: { L: { raise: 0.75, swing: 0.2, elbow: 0.6 }, R: { raise: 0.75, swing: 0.2, elbow: 0.6 } } });
   return {
-    name: 'move_kickups', duration: D, loop: true, kicks, contacts: ['L_Foot', 'R_Foot', 'L_Calf'], contract: { kickups: true },
+    name: 'move_kickups', duration: D, loop: true, kicks, contacts: ['L_ToeBase', 'R_ToeBase', 'L_Calf'], contract: { kickups: true },
     pose: (t) => {
       const p = deepMerge(base, {});
       for (const k of kicks) {
