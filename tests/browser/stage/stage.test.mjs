@@ -181,6 +181,10 @@ test('catch-up on ready, also after a reload', async () => {
   await s.push.stageCommand('hero-tavish', 'wave');
   await s.evaluate('stageCommand("hero-tavish", 5); stageCommand("bluebird", "bird win")');
   assert.deepEqual(await s.calls('hero-tavish', 'tavishCommand'), [['wave']]);
+
+  await (await s.frame('hero-korrin')).evaluate(() => { window.korrinIdle = () => { throw new Error('reloading'); }; });
+  await s.push.stageIdle(5);
+  assert.deepEqual((await s.calls('hero-tavish', 'tavishIdle')).at(-1), [5], 'a throwing listener is ignored');
   await s.close();
 });
 
