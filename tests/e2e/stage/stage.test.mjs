@@ -64,6 +64,16 @@ test('the stage lists windows, lets clicks through, announces desktop switches a
     assert.equal(screen[0].h, SCREEN_H);
   });
 
+  await t.test('the stage window is a panel: on every desktop, above, out of the task bar, never focused', async () => {
+    const id = (await s.xdotool('search', '--name', '^Wobblin stage$')).trim().split('\n')[0];
+    const { stdout } = await run('xprop', ['-id', id, '_NET_WM_DESKTOP', '_NET_WM_STATE', 'WM_HINTS'], { env: s.env() });
+    assert.match(stdout, /_NET_WM_DESKTOP\(CARDINAL\) = 4294967295/);
+    for (const state of ['_NET_WM_STATE_ABOVE', '_NET_WM_STATE_SKIP_TASKBAR', '_NET_WM_STATE_SKIP_PAGER']) {
+      assert.match(stdout, new RegExp(state));
+    }
+    assert.match(stdout, /Client accepts input or input focus: False/);
+  });
+
   await t.test('the served policy lets wasm and blob: sources through', async () => {
     const log = await waitFor(
       async () => {
@@ -101,6 +111,10 @@ test('the stage lists windows, lets clicks through, announces desktop switches a
     // The probe bar page puts the bird away on each "space-changed" it hears.
     await waitFor(async () => (await castLines()).length > before, { what: 'a new stageCast' });
     assert.deepEqual(lastPush(await readStageLog(s), 'stageCast')[0], ['hero-korrin', 'cat-tufton', 'hero-tavish']);
+    // The stage stays on screen on the new desktop.
+    const stageId = (await s.xdotool('search', '--name', '^Wobblin stage$')).trim().split('\n')[0];
+    const { stdout: info } = await run('xwininfo', ['-id', stageId], { env: s.env() });
+    assert.match(info, /Map State: IsViewable/);
     // The test windows stay on the first desktop: nothing to perch on here.
     await waitFor(async () => lastPush(await readStageLog(s), 'stageWindows')?.[0].length === 0, { what: 'no windows on desktop 2' });
     await s.xdotool('set_desktop', 0);
