@@ -87,6 +87,13 @@ Result<const FakeWindow*> FakeApp::find(const std::string& label) const {
   return &it->second;
 }
 
+template <class T>
+Result<T> FakeApp::read(const std::string& label, T FakeWindow::*field) const {
+  auto w = find(label);
+  if (!w) return error(w.error());
+  return w.value()->*field;
+}
+
 FakeWindow* FakeApp::window(const std::string& label) {
   auto w = find(label);
   return w ? w.value() : nullptr;
@@ -153,48 +160,24 @@ Status FakeApp::set_ignore_cursor_events(const std::string& label, bool ignore) 
 }
 #undef WOB_FAKE_SET
 
-Result<PixelRect> FakeApp::inner_rect(const std::string& label) const {
-  auto w = find(label);
-  if (!w) return error(w.error());
-  return w.value()->inner;
-}
+Result<PixelRect> FakeApp::inner_rect(const std::string& label) const { return read(label, &FakeWindow::inner); }
 
 Result<PixelRect> FakeApp::outer_rect(const std::string& label) const { return inner_rect(label); }
 
-Result<double> FakeApp::scale_factor(const std::string& label) const {
-  auto w = find(label);
-  if (!w) return error(w.error());
-  return w.value()->scale;
-}
+Result<double> FakeApp::scale_factor(const std::string& label) const { return read(label, &FakeWindow::scale); }
 
-Result<Theme> FakeApp::theme(const std::string& label) const {
-  auto w = find(label);
-  if (!w) return error(w.error());
-  return w.value()->theme;
-}
+Result<Theme> FakeApp::theme(const std::string& label) const { return read(label, &FakeWindow::theme); }
 
 Result<Theme> FakeApp::desktop_theme() const {
   if (fake_desktop_theme) return *fake_desktop_theme;
   return App::desktop_theme();
 }
 
-Result<bool> FakeApp::is_visible(const std::string& label) const {
-  auto w = find(label);
-  if (!w) return error(w.error());
-  return w.value()->visible;
-}
+Result<bool> FakeApp::is_visible(const std::string& label) const { return read(label, &FakeWindow::visible); }
 
-Result<bool> FakeApp::is_minimized(const std::string& label) const {
-  auto w = find(label);
-  if (!w) return error(w.error());
-  return w.value()->minimized;
-}
+Result<bool> FakeApp::is_minimized(const std::string& label) const { return read(label, &FakeWindow::minimized); }
 
-Result<bool> FakeApp::is_focused(const std::string& label) const {
-  auto w = find(label);
-  if (!w) return error(w.error());
-  return w.value()->focused;
-}
+Result<bool> FakeApp::is_focused(const std::string& label) const { return read(label, &FakeWindow::focused); }
 
 void* FakeApp::native_window(const std::string&) const { return nullptr; }
 

@@ -97,6 +97,8 @@ class FakeApp : public AppBase {
  private:
   Result<FakeWindow*> find(const std::string& label);
   Result<const FakeWindow*> find(const std::string& label) const;
+  template <class T>
+  Result<T> read(const std::string& label, T FakeWindow::*field) const;
 
   std::thread::id main_;
   mutable std::mutex mutex_;
