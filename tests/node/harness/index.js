@@ -12,9 +12,10 @@ const ROOT = path.resolve(__dirname, '../../..');
 const PAGES = path.join(ROOT, 'pages');
 
 // Page files ending in .js are classic scripts or modules depending on how the page loads
-// them, not on package.json; the hook says "module" for every page file that is imported.
+// them, not on package.json; the hook says "module" for every page file that is imported, and
+// maps the vendored 3d/lib/three*.js files onto node_modules.
 register(pathToFileURL(path.join(__dirname, 'page-modules.mjs')).href, {
-  data: { pages: pathToFileURL(PAGES + path.sep).href },
+  data: { pages: pathToFileURL(PAGES + path.sep).href, modules: pathToFileURL(path.join(ROOT, 'node_modules') + path.sep).href },
 });
 
 function pagePath(rel) {
