@@ -128,7 +128,7 @@ export function danceClips() {
   return Object.entries(DANCES).map(([name, [bpm, beats, feet, arms, body, a]]) => {
     const duration = (beats * 60) / bpm;
     return {
-      name: `move_dance_${name}`, duration, loop: true, contract: { dance: true },
+      name: `move_dance_${name}`, duration, loop: true, fps: 24, contract: { dance: true },
       pose: followThrough((t) => {
         const b = (t * bpm) / 60;
         const p = deepMerge(STAND, {});

@@ -1,8 +1,8 @@
 // Packs a rig, an optional skinned mesh with its material, and sampled clips into a binary glTF:
-// redundant keys dropped, attributes quantized, buffers meshopt-compressed, images as WebP.
+// still tracks cut to two keys, attributes quantized, buffers meshopt-compressed, images as WebP.
 import { Document, NodeIO, Logger } from '@gltf-transform/core';
 import { EXTMeshoptCompression, EXTTextureWebP, KHRMeshQuantization, ALL_EXTENSIONS } from '@gltf-transform/extensions';
-import { resample, meshopt, prune, dedup } from '@gltf-transform/functions';
+import { meshopt, prune, dedup } from '@gltf-transform/functions';
 import { MeshoptEncoder, MeshoptDecoder } from 'meshoptimizer';
 import { rigIndex, restOffset } from '../rig/skeleton.mjs';
 
@@ -15,11 +15,17 @@ function jointNodes(doc, rig) {
 
 function addClip(doc, buffer, nodesByName, clip, keyedJoints) {
   const anim = doc.createAnimation(clip.name);
+  // Tracks share one time line; a track that holds still gets two keys on a shared short one.
   const input = doc.createAccessor().setType('SCALAR').setArray(new Float32Array(clip.times)).setBuffer(buffer);
+  let still = null;
   const track = (name, path, type, size, value) => {
-    const out = new Float32Array(clip.frames.length * size);
-    clip.frames.forEach((f, i) => out.set(value(f), i * size));
-    const sampler = doc.createAnimationSampler().setInput(input).setInterpolation('LINEAR')
+    const first = value(clip.frames[0]);
+    const constant = clip.frames.every((f) => value(f).every((x, k) => Math.abs(x - first[k]) < 1e-5));
+    const frames = constant ? [clip.frames[0], clip.frames[0]] : clip.frames;
+    if (constant && !still) still = doc.createAccessor().setType('SCALAR').setArray(new Float32Array([0, clip.duration])).setBuffer(buffer);
+    const out = new Float32Array(frames.length * size);
+    frames.forEach((f, i) => out.set(value(f), i * size));
+    const sampler = doc.createAnimationSampler().setInput(constant ? still : input).setInterpolation('LINEAR')
       .setOutput(doc.createAccessor().setType(type).setArray(out).setBuffer(buffer));
     anim.addSampler(sampler).addChannel(doc.createAnimationChannel().setTargetNode(nodesByName.get(name)).setTargetPath(path).setSampler(sampler));
   };
@@ -76,7 +82,6 @@ export async function packGlb(spec) {
   for (const clip of spec.clips) addClip(doc, buffer, nodesByName, clip, spec.keyedJoints);
 
   await doc.transform(
-    resample({ tolerance: 1e-3 }),
     dedup(),
     prune({ keepLeaves: true }),
     meshopt({ encoder: MeshoptEncoder, level: 'high' }),
