@@ -545,6 +545,9 @@ Status GtkApp::create_window(const WindowOptions& o) {
 }  // namespace
 
 Result<std::unique_ptr<App>> build(AppSpec spec) {
+  // The desktop layer reads and shapes these windows through X11, so they live on X11 (XWayland
+  // under a Wayland session).
+  gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return error("no display to open windows on");
   if (!spec.pages) return error("no page table");
   auto bridge = spec.pages->read(kBridgeScriptPath);
