@@ -7,7 +7,7 @@ const round = (x) => Math.round(x * 1e5) / 1e5;
 // A foot is planted in a frame when its toe is within `tol` of its lowest height in the clip
 // and hardly moving (`still` units per second).
 export function clipMeta(rig, sampled, { tol = 0.006, still = 0.12, kicks, contacts } = {}) {
-  const names = ['L_Foot', 'R_Foot', 'L_ToeBase', 'R_ToeBase', ...(contacts || [])];
+  const names = ['L_Foot', 'R_Foot', 'L_ToeBase', 'R_ToeBase', ...(contacts || []), ...(kicks || []).map((k) => k.part)];
   const tr = trackJoints(rig, sampled, [...new Set(names)]);
   const frames = sampled.loop ? sampled.frames.length - 1 : sampled.frames.length;
   const dt = sampled.duration / (sampled.frames.length - 1);
@@ -24,7 +24,16 @@ export function clipMeta(rig, sampled, { tol = 0.006, still = 0.12, kicks, conta
   }
   const meta = { fps: sampled.fps, frames, loop: sampled.loop, planted };
   if (kicks) {
-    meta.kicks = kicks.map((k) => ({ frame: Math.round(k.time * sampled.fps) % frames, part: k.part }));
+    // Each touch is the frame, near the time the motion aimed it at, where its part is highest.
+    meta.kicks = kicks.map((k) => {
+      const c = Math.round(k.time * sampled.fps);
+      let best = c;
+      for (let f = c - 5; f <= c + 5; f++) {
+        const i = ((f % frames) + frames) % frames;
+        if (tr[k.part][i][1] > tr[k.part][((best % frames) + frames) % frames][1]) best = f;
+      }
+      return { frame: ((best % frames) + frames) % frames, part: k.part };
+    });
     meta.contacts = { names: contacts, pos: Array.from({ length: frames }, (_, i) => contacts.map((n) => tr[n][i].map(round))) };
   }
   return meta;

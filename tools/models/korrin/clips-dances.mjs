@@ -126,11 +126,12 @@ const DANCES = {
 
 export function danceClips() {
   return Object.entries(DANCES).map(([name, [bpm, beats, feet, arms, body, a]]) => {
-    const duration = (beats * 60) / bpm;
+    // A whole number of metadata frames per loop; the tempo follows from it.
+    const duration = Math.round(((beats * 60) / bpm) * 24) / 24;
     return {
       name: `move_dance_${name}`, duration, loop: true, fps: 24, contract: { dance: true },
       pose: followThrough((t) => {
-        const b = (t * bpm) / 60;
+        const b = (t * beats) / duration;
         const p = deepMerge(STAND, {});
         p.legs.L.ankle = [FOOT_X + 0.005, ANKLE_Y, 0]; p.legs.R.ankle = [-FOOT_X - 0.005, ANKLE_Y, 0];
         FEET[feet](p, b, a);
