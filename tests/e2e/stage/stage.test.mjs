@@ -78,10 +78,15 @@ test('the stage lists windows, lets clicks through, announces desktop switches a
     const log = await waitFor(
       async () => {
         const l = await readStageLog(s);
-        return /policy wasm/.test(l) && /policy blob fetch/.test(l) && /policy blob image/.test(l) ? l : null;
+        return /policy header/.test(l) && /policy wasm/.test(l) && /policy blob fetch/.test(l) && /policy blob image/.test(l) ? l : null;
       },
       { what: 'the policy checks' },
     );
+    const header = log.match(/probe: policy header (.*)/)[1];
+    const directives = Object.fromEntries(header.split(';').map((d) => d.trim().split(/\s+/)).map(([n, ...v]) => [n, v]));
+    assert.ok(directives['script-src'].includes("'wasm-unsafe-eval'"), header);
+    assert.equal(directives['connect-src'].at(-1), 'blob:', header);
+    assert.equal(directives['img-src'].at(-1), 'blob:', header);
     assert.match(log, /probe: policy wasm ok/);
     assert.match(log, /probe: policy blob fetch blob text/);
     assert.match(log, /probe: policy blob image ok/);

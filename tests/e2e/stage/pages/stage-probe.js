@@ -14,8 +14,15 @@
   document.addEventListener('mousedown', (e) => log(`mousedown ${e.clientX} ${e.clientY}`));
   document.addEventListener('securitypolicyviolation', (e) => log('violation ' + e.effectiveDirective));
 
-  // The served policy: wasm compiles, blob: URLs load as a fetch and as an image.
+  // The served policy: its header as the stage window gets it; wasm compiles, blob: URLs load as
+  // a fetch and as an image.
   async function checkPolicy() {
+    try {
+      const page = await fetch('stage.html');
+      log('policy header ' + page.headers.get('content-security-policy'));
+    } catch (e) {
+      log('policy header unread');
+    }
     try {
       await WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
       log('policy wasm ok');
