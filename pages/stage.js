@@ -328,6 +328,10 @@
     }
   }
   const tell = (e, role, ...args) => callPage(e, KINDS[e.kind][role], args);
+  // The stage's own command words (the quiet, the glance, the rhythm, moments, pointer play,
+  // Playtime) go out through here: the second argument true tells the page they are not the
+  // user's pick, so they never stand in for a greeting. The bird hears them behind "bird ".
+  const sayWord = (e, text) => tell(e, 'command', e.kind === 'bird' ? `bird ${text}` : text, true);
   const readyEntries = () => order.map((id) => entries.get(id)).filter((e) => e.ready);
   const copy = (v) => (v === null || typeof v !== 'object' ? v : JSON.parse(JSON.stringify(v)));
 

@@ -1,0 +1,128 @@
+// Korrin's page in Chromium in a fake stage that records his posts: ready, the body box every
+// 0.1 s, his measured speeds against the model foundry's manifest, the planted-foot lock in a
+// turn on the spot, and the clip refusals.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { NodeIO } from '@gltf-transform/core';
+import { ALL_EXTENSIONS } from '@gltf-transform/extensions';
+import { MeshoptDecoder, MeshoptEncoder } from 'meshoptimizer';
+import { distDir } from '../harness/dist.mjs';
+import { serve, launch, openStage } from './fake-stage.mjs';
+
+const SCREEN = { w: 1280, h: 800, floor: 0, menu: 25, left: 0, right: 1280 };
+
+async function withKorrin(overrides, fn) {
+  const dist = await distDir();
+  const server = await serve(dist, overrides);
+  const browser = await launch();
+  let s;
+  try {
+    s = await openStage(browser, server);
+    await s.ready();
+    await s.call('korrinScreen', SCREEN);
+    await fn(s, dist);
+    assert.deepEqual(s.problems, []);
+  } finally {
+    if (s) await s.close();
+    await browser.close();
+    server.close();
+  }
+}
+
+const speedsOf = (lines) => {
+  const l = lines.find((x) => / speeds pt\/s walk /.test(x));
+  const m = l && l.match(/walk ([\d.]+)(?: run ([\d.]+))?(?: sprint ([\d.]+))? up ([\d.]+) down ([\d.]+) \(S ([\d.]+)/);
+  return m && { walk: +m[1], run: m[2] && +m[2], sprint: m[3] && +m[3], up: +m[4], down: +m[5], S: +m[6] };
+};
+
+test('Korrin loads, posts ready, then his body box every 0.1 s; his speeds agree with the foundry', async () => {
+  await withKorrin({}, async (s, dist) => {
+    await s.runFor(200);
+    const before = (await s.posts('rect')).length;
+    await s.runFor(3000);
+    const rects = (await s.posts('rect')).slice(before);
+    assert.ok(rects.length >= 28 && rects.length <= 33, `${rects.length} rects in 3 s of page time`);
+    const [x0, x1, y0, y1] = rects.at(-1).v;
+    assert.ok(x0 < 0.35 * SCREEN.w && x1 > 0.35 * SCREEN.w && y0 < 0 && y1 > 100 && y1 < 160, `box ${rects.at(-1).v}`);
+    const lines = await s.logs();
+    assert.ok(lines.some((l) => /^\d+\.\d\d started: screen 1280x800 floor 0 menu 25$/.test(l)), lines.join('\n'));
+    const manifest = JSON.parse(await readFile(join(dist, '..', 'contact-sheets', 'korrin-manifest.json'), 'utf8'));
+    const sp = speedsOf(lines);
+    assert.ok(sp, lines.join('\n'));
+    for (const [gait, clip] of [['walk', 'mocap_walk_c'], ['run', 'mocap_run_jog'], ['sprint', 'mocap_run']]) {
+      const want = manifest.clips[clip].ground * sp.S;
+      assert.ok(Math.abs(sp[gait] - want) <= 0.01 * want, `${gait} ${sp[gait]} pt/s, built for ${want.toFixed(1)}`);
+    }
+    assert.ok(Math.abs(sp.up - 2.1 * sp.S) <= 0.01 * 2.1 * sp.S);
+  });
+});
+
+// Both toes stand within 3 pt of the lowest in idle, so both are planted and the lock holds
+// their mean x; each toe alone swings with the turn.
+test('with the lock armed, a turn on the spot keeps his planted toes within 1 pt', async () => {
+  await withKorrin({}, async (s) => {
+    await s.runFor(1000);
+    await s.korrin(() => { const K = window.__korrin; K.core.run(K.turnTo(-K.body.face), 'turn'); });
+    const toes = [];
+    for (let i = 0; i < 24; i++) {
+      await s.runFor(34);
+      toes.push(await s.korrin(() => {
+        const K = window.__korrin;
+        const at = (n) => [K.bones[n].matrixWorld.elements[12], K.bones[n].matrixWorld.elements[13]];
+        return { l: at('L_ToeBase'), r: at('R_ToeBase'), yaw: K.body.yaw };
+      }));
+    }
+    assert.ok(toes.at(-1).yaw < 0, 'he turned');
+    const xs = toes.map((t) => (t.l[0] + t.r[0]) / 2);
+    const drift = Math.max(...xs) - Math.min(...xs);
+    assert.ok(drift <= 1, `the planted toes drifted ${drift.toFixed(2)} pt`);
+    const body = await s.korrin(() => window.__korrin.body.pos.x);
+    assert.ok(Math.abs(body - 0.35 * SCREEN.w) < 20, 'he stays where he stood');
+  });
+});
+
+test('a sleep clip asked for by name plays idle and logs the refusal', async () => {
+  await withKorrin({}, async (s) => {
+    await s.runFor(500);
+    const now = await s.korrin(() => { const K = window.__korrin; K.play('sleep_curl'); return K.current; });
+    assert.equal(now, 'idle');
+    assert.ok((await s.logs()).some((l) => / refused clip sleep_curl: nobody sleeps$/.test(l)));
+  });
+});
+
+// The mocap file with its jog stretched in time, so it measures 1.3 times the walk.
+async function slowJog(dist) {
+  const io = new NodeIO().registerExtensions(ALL_EXTENSIONS).registerDependencies({ 'meshopt.decoder': MeshoptDecoder, 'meshopt.encoder': MeshoptEncoder });
+  await MeshoptDecoder.ready;
+  await MeshoptEncoder.ready;
+  const doc = await io.readBinary(await readFile(join(dist, '3d/hero-korrin/korrin-mocap-jump.glb')));
+  const anim = (n) => doc.getRoot().listAnimations().find((a) => a.getName() === n);
+  const walkSpeed = 0.66; // units/s, as built
+  const jog = anim('mocap_run_jog');
+  const k = 2.2 / (1.3 * walkSpeed);
+  const seen = new Set();
+  for (const smp of jog.listSamplers()) {
+    const input = smp.getInput();
+    if (seen.has(input)) continue;
+    seen.add(input);
+    input.setArray(Float32Array.from(input.getArray(), (t) => t * k));
+  }
+  for (const ext of doc.getRoot().listExtensionsUsed()) if (ext.extensionName === 'EXT_meshopt_compression') ext.dispose();
+  return Buffer.from(await io.writeBinary(doc));
+}
+
+test('a run measured at 1.3 times the walk is refused: no run', async () => {
+  const dist = await distDir();
+  await withKorrin({ '/3d/hero-korrin/korrin-mocap-jump.glb': await slowJog(dist) }, async (s) => {
+    const lines = await s.logs();
+    const sp = speedsOf(lines);
+    assert.ok(sp && !sp.run, lines.join('\n'));
+    const refusal = lines.find((l) => / run speed [\d.]+ unusable: no run$/.test(l));
+    assert.ok(refusal, lines.join('\n'));
+    const v = +refusal.match(/run speed ([\d.]+)/)[1];
+    assert.ok(Math.abs(v / sp.walk - 1.3) < 0.03, `the jog measured ${(v / sp.walk).toFixed(3)} times the walk`);
+    assert.ok(sp.sprint, 'the sprint is still there');
+  });
+});
