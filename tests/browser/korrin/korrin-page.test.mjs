@@ -48,7 +48,7 @@ test('Korrin loads, posts ready, then his body box every 0.1 s; his speeds agree
     assert.ok(x0 < 0.35 * SCREEN.w && x1 > 0.35 * SCREEN.w && y0 < 0 && y1 > 100 && y1 < 160, `box ${rects.at(-1).v}`);
     const lines = await s.logs();
     assert.ok(lines.some((l) => /^\d+\.\d\d started: screen 1280x800 floor 0 menu 25$/.test(l)), lines.join('\n'));
-    const manifest = JSON.parse(await readFile(join(dist, '..', 'contact-sheets', 'korrin-manifest.json'), 'utf8'));
+    const manifest = JSON.parse(await readFile(join(dist, '..', 'contact-sheets', 'hero-korrin-manifest.json'), 'utf8'));
     const sp = speedsOf(lines);
     assert.ok(sp, lines.join('\n'));
     for (const [gait, clip] of [['walk', 'mocap_walk_c'], ['run', 'mocap_run_jog'], ['sprint', 'mocap_run']]) {
