@@ -98,8 +98,12 @@ int run_app(const std::vector<std::string>& args, const RunSteps& steps) {
     return 1;
   }
 
-  // 9. The event loop, for good.
-  return app.value()->run();
+  // 9. The event loop, for good. The shell and the desktop outlive it: the threads that live for
+  // the whole run (stage, updates, bar) may still be calling into them while the process ends.
+  int code = app.value()->run();
+  (void)app.value().release();
+  (void)desktop.release();
+  return code;
 }
 
 Result<shell::Json> route_command(shell::App& app, const shell::CommandCall& call) {

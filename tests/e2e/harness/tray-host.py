@@ -126,7 +126,13 @@ class Host:
     def click(self, item):
         name, _ = self.first()
         path = self.properties()["Menu"]
-        self.call(name, path, MENU, "Event", GLib.Variant("(isvu)", (item, "clicked", GLib.Variant("i", 0), 0)), "()")
+        try:
+            self.call(name, path, MENU, "Event", GLib.Variant("(isvu)", (item, "clicked", GLib.Variant("i", 0), 0)),
+                      "()")
+        except GLib.Error as e:
+            # An item that ends the program ("quit") may take the answer with it.
+            if "NoReply" not in e.message:
+                raise
         return None
 
     def icon(self):
