@@ -162,25 +162,30 @@ export async function validateKorrin(files, manifest) {
     check(mono && samples[0].h - samples[i].h > 3, `${n}: no single clear deepest crouch`);
   }
 
-  // The ledge sit: seat at y = 0, shins hanging in front of the edge.
-  {
-    const c = clips.ledge_sit;
-    const mesh = skinned[0];
-    const pel = mesh.skeleton.bones.findIndex((b) => b.name === 'Pelvis');
+  // The seats: the ledge sit's at y = 0 with the shins hanging in front of the edge, the plain
+  // sit's 0.17 PX above his soles (the page lowers it onto an edge by that much).
+  const mesh = skinned[0];
+  const pel = mesh.skeleton.bones.findIndex((b) => b.name === 'Pelvis');
+  const seatAt = (c, t) => {
+    probe.pose(c, t);
     const v = new THREE.Vector3();
+    const pos = mesh.geometry.attributes.position;
+    const si = mesh.geometry.attributes.skinIndex, sw = mesh.geometry.attributes.skinWeight;
+    let seat = Infinity;
+    for (let i = 0; i < pos.count; i++) {
+      let w = 0;
+      for (let k = 0; k < 4; k++) if (si.getComponent(i, k) === pel) w += sw.getComponent(i, k);
+      if (w < 0.5) continue;
+      seat = Math.min(seat, mesh.getVertexPosition(i, v).applyMatrix4(mesh.matrixWorld).y);
+    }
+    return seat;
+  };
+  for (const [name, want] of [['ledge_sit', 0], ['sit', 0.17 * PX]]) {
+    const c = clips[name];
     for (const t of [0, c.duration / 3, (2 * c.duration) / 3]) {
-      probe.pose(c, t);
-      let seat = Infinity;
-      const pos = mesh.geometry.attributes.position;
-      const si = mesh.geometry.attributes.skinIndex, sw = mesh.geometry.attributes.skinWeight;
-      for (let i = 0; i < pos.count; i++) {
-        let w = 0;
-        for (let k = 0; k < 4; k++) if (si.getComponent(i, k) === pel) w += sw.getComponent(i, k);
-        if (w < 0.5) continue;
-        mesh.getVertexPosition(i, v).applyMatrix4(mesh.matrixWorld);
-        seat = Math.min(seat, v.y);
-      }
-      check(Math.abs(seat) < 0.012 * PX, `ledge_sit: seat at ${(seat / S).toFixed(3)} units at ${t.toFixed(2)} s, want 0`);
+      const seat = seatAt(c, t);
+      check(Math.abs(seat - want) < 0.012 * PX, `${name}: seat at ${(seat / S).toFixed(3)} units at ${t.toFixed(2)} s, want ${(want / S).toFixed(3)}`);
+      if (name !== 'ledge_sit') continue;
       for (const f of ['L_Foot', 'R_Foot']) {
         const p = probe.world(f);
         check(p[1] < -0.05 * PX && p[2] > 0.1 * PX, `ledge_sit: ${f} not hanging in front at ${t.toFixed(2)} s`);
