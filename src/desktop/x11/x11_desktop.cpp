@@ -47,6 +47,12 @@ std::optional<std::vector<long>> root_cardinals(::Display* dpy, const char* name
   return out;
 }
 
+std::optional<uint32_t> current_desktop(::Display* dpy) {
+  auto v = root_cardinals(dpy, "_NET_CURRENT_DESKTOP", 1);
+  if (!v) return std::nullopt;
+  return static_cast<uint32_t>((*v)[0]);
+}
+
 gboolean on_watch_readable(gint, GIOCondition, gpointer self) {
   static_cast<X11Desktop*>(self)->pump();
   return G_SOURCE_CONTINUE;
@@ -56,38 +62,40 @@ gboolean on_watch_readable(gint, GIOCondition, gpointer self) {
 
 Result<std::unique_ptr<X11Desktop>> X11Desktop::open(const char* display_name) {
   ::Display* dpy = XOpenDisplay(display_name);
-  if (!dpy) return error("cannot open the X display");
+  ::Display* events = dpy ? XOpenDisplay(display_name) : nullptr;
   int screen = 0;
-  xcb_connection_t* c = xcb_connect(display_name, &screen);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
-    XCloseDisplay(dpy);
+  xcb_connection_t* c = events ? xcb_connect(display_name, &screen) : nullptr;
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    if (events) XCloseDisplay(events);
+    if (dpy) XCloseDisplay(dpy);
     return error("cannot open the X display");
   }
-  return std::unique_ptr<X11Desktop>(new X11Desktop(dpy, std::make_unique<WindowScan>(c, screen)));
+  return std::unique_ptr<X11Desktop>(new X11Desktop(dpy, events, std::make_unique<WindowScan>(c, screen)));
 }
 
-X11Desktop::X11Desktop(::Display* dpy, std::unique_ptr<WindowScan> scan)
-    : dpy_(dpy), opened_(std::chrono::steady_clock::now()), scan_(std::move(scan)) {
+X11Desktop::X11Desktop(::Display* dpy, ::Display* events, std::unique_ptr<WindowScan> scan)
+    : dpy_(dpy), events_(events), opened_(std::chrono::steady_clock::now()), scan_(std::move(scan)) {
   int event, err;
   has_screensaver_ = XScreenSaverQueryExtension(dpy_, &event, &err);
   int major = 2, minor = 0;
-  if (XQueryExtension(dpy_, "XInputExtension", &xi_opcode_, &event, &err) &&
-      XIQueryVersion(dpy_, &major, &minor) == Success) {
+  if (XQueryExtension(events_, "XInputExtension", &xi_opcode_, &event, &err) &&
+      XIQueryVersion(events_, &major, &minor) == Success) {
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawKeyPress);
     XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
-    XISelectEvents(dpy_, DefaultRootWindow(dpy_), &mask, 1);
+    XISelectEvents(events_, DefaultRootWindow(events_), &mask, 1);
   } else {
     xi_opcode_ = -1;
   }
-  XSelectInput(dpy_, DefaultRootWindow(dpy_), PropertyChangeMask);
-  last_desktop_ = current_desktop_locked();
-  XFlush(dpy_);
+  XSelectInput(events_, DefaultRootWindow(events_), PropertyChangeMask);
+  last_desktop_ = current_desktop(events_);
+  XFlush(events_);
 }
 
 X11Desktop::~X11Desktop() {
   if (watch_source_) g_source_remove(watch_source_);
+  XCloseDisplay(events_);
   XCloseDisplay(dpy_);
 }
 
@@ -120,35 +128,31 @@ double X11Desktop::seconds_since_input() {
 double X11Desktop::seconds_since_key() {
   pump();
   std::chrono::steady_clock::time_point since;
+  bool seen;
   {
-    std::lock_guard lock(x_mutex_);
+    std::lock_guard lock(events_mutex_);
     if (xi_opcode_ < 0) return -1;
+    seen = last_key_.has_value();
     since = last_key_.value_or(opened_);
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
   // Before the first key seen here the last one is at least as old as the last input of any kind.
-  if (!last_key_) seconds = std::max(seconds, seconds_since_input());
+  if (!seen) seconds = std::max(seconds, seconds_since_input());
   return seconds;
-}
-
-std::optional<uint32_t> X11Desktop::current_desktop_locked() {
-  auto v = root_cardinals(dpy_, "_NET_CURRENT_DESKTOP", 1);
-  if (!v) return std::nullopt;
-  return static_cast<uint32_t>((*v)[0]);
 }
 
 void X11Desktop::pump() {
   bool changed = false;
   {
-    std::lock_guard lock(x_mutex_);
-    while (XPending(dpy_) > 0) {
+    std::lock_guard lock(events_mutex_);
+    while (XPending(events_) > 0) {
       XEvent ev;
-      XNextEvent(dpy_, &ev);
+      XNextEvent(events_, &ev);
       if (ev.type == GenericEvent && ev.xcookie.extension == xi_opcode_ &&
           ev.xcookie.evtype == XI_RawKeyPress) {
         last_key_ = std::chrono::steady_clock::now();
       } else if (ev.type == PropertyNotify) {
-        auto now = current_desktop_locked();
+        auto now = current_desktop(events_);
         if (now && now != last_desktop_) {
           changed = last_desktop_.has_value();
           last_desktop_ = now;
@@ -180,7 +184,7 @@ void X11Desktop::watch_desktop_changes(std::function<void()> on_change) {
   std::lock_guard lock(watch_mutex_);
   watchers_.push_back(std::move(on_change));
   if (!watch_source_) {
-    watch_source_ = g_unix_fd_add(ConnectionNumber(dpy_), G_IO_IN, on_watch_readable, this);
+    watch_source_ = g_unix_fd_add(ConnectionNumber(events_), G_IO_IN, on_watch_readable, this);
   }
 }
 
@@ -190,7 +194,7 @@ std::vector<desktop::Display> X11Desktop::displays() {
   Window root = DefaultRootWindow(dpy_);
   // The work area of the current desktop (the root less panels), clipped to each monitor.
   std::optional<Bounds> work;
-  if (auto current = current_desktop_locked()) {
+  if (auto current = current_desktop(dpy_)) {
     if (auto area = root_cardinals(dpy_, "_NET_WORKAREA", 4 * (*current + 1));
         area && area->size() >= 4 * (*current + 1)) {
       const long* a = area->data() + 4 * *current;

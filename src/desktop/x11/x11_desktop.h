@@ -42,15 +42,19 @@ class X11Desktop : public Desktop {
   void pump();
 
  private:
-  X11Desktop(::Display* dpy, std::unique_ptr<WindowScan> scan);
+  X11Desktop(::Display* dpy, ::Display* events, std::unique_ptr<WindowScan> scan);
   double scale() const;
-  std::optional<uint32_t> current_desktop_locked();
   void announce_desktop_change();
 
-  std::mutex x_mutex_;  // the Xlib connection
+  std::mutex x_mutex_;  // the Xlib connection for questions
   ::Display* dpy_;
-  int xi_opcode_ = -1;
   bool has_screensaver_ = false;
+
+  // A connection of its own for the events (raw keys, desktop switches), so no reply to a
+  // question ever pulls one into a queue the watch does not see.
+  std::mutex events_mutex_;
+  ::Display* events_;
+  int xi_opcode_ = -1;
   std::optional<uint32_t> last_desktop_;
   std::chrono::steady_clock::time_point opened_;
   std::optional<std::chrono::steady_clock::time_point> last_key_;
