@@ -20,9 +20,6 @@ export function followThrough(fn, { duration, loop, arms = 0.06, head = 0.045 })
   };
 }
 
-// A pose function wrapped with extra changes at time t.
-export const withOverlay = (fn, overlay) => (t) => overlay(fn(t), t);
-
 // Adds small numbers onto a pose's leaves (paths like 'arms.L.swing' or 'spine.0').
 export function nudge(pose, changes) {
   const out = deepMerge(pose, {});

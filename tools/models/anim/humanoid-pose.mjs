@@ -170,4 +170,3 @@ export function createHumanoidPoser(rig) {
   };
 }
 
-export { qe as eulerQuat };

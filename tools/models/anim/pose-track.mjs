@@ -29,7 +29,6 @@ export function combine(poses, weights) {
   return out;
 }
 
-export const mix = (a, b, w) => combine([a, b], [1 - w, w]);
 export const smooth = (u) => u * u * (3 - 2 * u);
 export const clamp01 = (u) => Math.min(1, Math.max(0, u));
 

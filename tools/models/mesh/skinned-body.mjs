@@ -116,7 +116,7 @@ export async function buildSkinnedBody(body, jointIndex, uvOf) {
         const p = pt(v);
         const n = gradient(field.f, ...p);
         const ao = occlusion(field.f, p, n);
-        const { j, w } = skinWeights(field.shapesAt(...p).length ? body.shapes : body.shapes, p, jointIndex);
+        const { j, w } = skinWeights(body.shapes, p, jointIndex);
         out.positions.push(...p); out.normals.push(...n); out.uvs.push(...uvOf(m, ao, p));
         out.joints.push(...j); out.weights.push(...w); out.paints.push(m);
       }

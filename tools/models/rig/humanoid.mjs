@@ -45,12 +45,3 @@ export function addChain(rig, parent, names, start, step, tipName) {
   rig.push({ name: tipName, parent: prev, pos });
   return rig;
 }
-
-export function limbLengths(rig) {
-  const at = (n) => rig.find((j) => j.name === n).pos;
-  const d = (a, b) => Math.hypot(at(a)[0] - at(b)[0], at(a)[1] - at(b)[1], at(a)[2] - at(b)[2]);
-  return {
-    thigh: d('L_Thigh', 'L_Calf'), calf: d('L_Calf', 'L_Foot'),
-    upperArm: d('L_UpperArm', 'L_Forearm'), foreArm: d('L_Forearm', 'L_Hand'),
-  };
-}

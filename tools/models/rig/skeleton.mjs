@@ -46,7 +46,3 @@ export function applyFrame(set, rig, frame) {
   });
   set.root.updateMatrixWorld(true);
 }
-
-export function worldPos(set, name, out = new THREE.Vector3()) {
-  return set.byName(name).getWorldPosition(out);
-}
