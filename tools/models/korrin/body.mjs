@@ -108,8 +108,10 @@ function shoePaint(s, hipX) {
   };
 }
 
-function spike(base, dir, len, r0, opts) {
-  const tip = add(base, mul(norm(dir), len));
+function spike(base0, dir, len, r0, opts) {
+  // Rooted a little inside the hair, so only the cone shows, not a bump at its base.
+  const base = sub(base0, mul(norm(dir), 0.022));
+  const tip = add(base0, mul(norm(dir), len));
   const shape = roundCone(base, tip, r0, 0.0025, { k: 0.024, soft: 0.02, mat: P.hair, ...opts });
   if (opts.glowTip) {
     shape.mat = (p) => (along(p, base, tip) > 0.72 ? P.glow : P.hair);
