@@ -97,6 +97,29 @@ test('a press moved 3 px is a click, 4 px drags the bar once and its click is sw
   }
 });
 
+test('arrow keys along the bar, Home and End move focus among the buttons without wrapping', async () => {
+  const b = await bar();
+  try {
+    const focused = () => b.page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+    await b.page.keyboard.press('ArrowRight');
+    assert.equal(await focused(), 'Wrenna');
+    await b.page.keyboard.press('ArrowLeft');
+    assert.equal(await focused(), 'Wrenna');
+    await b.page.keyboard.press('ArrowRight');
+    assert.equal(await focused(), 'Korrin');
+    await b.page.keyboard.press('ArrowDown'); // across a flat bar: nothing
+    assert.equal(await focused(), 'Korrin');
+    await b.page.keyboard.press('End');
+    assert.equal(await focused(), 'Close');
+    await b.page.keyboard.press('ArrowRight');
+    assert.equal(await focused(), 'Close');
+    await b.page.keyboard.press('Home');
+    assert.equal(await focused(), 'Wrenna');
+  } finally {
+    await b.close();
+  }
+});
+
 test('Escape goes back a page, and on home closes the bar', async () => {
   const b = await bar({ page: 'settings' });
   try {

@@ -110,6 +110,13 @@ TEST_F(BarWindow, NoScreen) {
   EXPECT_EQ(ctx_.state.request().dock, "bottom") << "the request is stored before placing";
 }
 
+TEST_F(BarWindow, AWindowThatCannotBeSizedIsTheReply) {
+  app_.close_window(kBarLabel);
+  auto reply = place_request(ctx_, app_, "bottom", 520);
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error(), "no window team");
+}
+
 TEST_F(BarWindow, RedrawDuringAPlayTagRoundKeepsTheBarHidden) {
   ASSERT_TRUE(place_request(ctx_, app_, "bottom", 520).ok());
   ASSERT_TRUE(app_.hide(kBarLabel).ok());
