@@ -23,6 +23,7 @@ class GuiApp {
   std::map<std::string, std::string> titles;     // label -> last title
   std::vector<std::string> loaded;               // labels, per finished load
   std::vector<WindowOptions> windows;            // opened by the set-up step
+  CommandHandler handler;                        // when set, answers the calls instead of the echo
 
   // Opens the windows, runs the loop until done() holds (0) or the time is up (2).
   int run(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
@@ -37,6 +38,7 @@ class GuiApp {
     spec.commands = perms->commands;
     spec.handler = [this](const CommandCall& c) -> Result<Json> {
       calls.push_back(c);
+      if (handler) return handler(c);
       return c.args.value("v", Json(nullptr));  // echoes stage_post's value back
     };
     spec.setup = [this, done, limit](App& app) -> Status {
