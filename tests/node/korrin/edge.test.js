@@ -1,0 +1,132 @@
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { importModule } = require('../harness');
+
+const PX = 120;
+const scr = { w: 1600, h: 1000, floor: 0, menu: 25, left: 0, right: 1600 };
+const load = () => importModule('3d/hero-korrin/edge-plan.js');
+// WS 54, hiUp 60: r 8, the ceiling feet line yC 921; hip 60.
+const base = (o = {}) => ({ wallClips: true, onFloor: true, x: 1200, scr, wins: [], segs: [], bounds: [60, 1540], WS: 54, hiUp: 60, hip: 60, px: PX, rnd: () => 0.3, ...o });
+const seg = (id, a, b, top) => ({ id, a, b, top });
+// A pet box [x0, x1, y0, y1] standing at each far edge.
+const bothEdgesTaken = [[20, 80, 0, 120], [1520, 1580, 0, 120]];
+
+test('refusals come in order: typing, too short, seams, no way off', async () => {
+  const { edgePlan } = await load();
+  const noDrop = { clear: () => false };
+  const cases = [
+    { name: 'no wall clips', c: { wallClips: false, typing: true }, want: 'no wall clips' },
+    { name: 'in the air', c: { onFloor: false }, want: 'not on the floor' },
+    { name: 'full screen', c: { wins: [{ id: 1, x0: 0, x1: 1600, top: 975, bottom: 0 }], typing: true }, want: 'a full-screen window is up' },
+    { name: 'typing before too short', c: { typing: true, scr: { ...scr, h: 300 } }, want: 'typing' },
+    { name: 'too short before seams', c: { scr: { ...scr, h: 400, seamL: true, seamR: true } }, want: 'the screen is too short' },
+    { name: 'ceiling too short', c: { scr: { ...scr, right: 340, w: 340, seamR: true }, x: 200 }, want: 'the ceiling is too short' },
+    { name: 'both seams, the nearer side first', c: { scr: { ...scr, seamL: true, seamR: true }, x: 300 }, want: 'the left edge touches another screen; the right edge touches another screen' },
+    { name: 'no way off either side', c: { pets: bothEdgesTaken, ...noDrop }, want: 'no way off the ceiling from the right edge (the other edge is taken and there is no room to drop); no way off the ceiling from the left edge (the other edge is taken and there is no room to drop)' },
+    { name: 'one seam, the other side has no way off', c: { scr: { ...scr, seamR: true }, claims: [{ x: 1560, y: 0 }], ...noDrop }, want: 'the right edge touches another screen; no way off the ceiling from the left edge (the other edge is taken and there is no room to drop)' },
+  ];
+  for (const k of cases) assert.deepEqual(edgePlan(base(k.c)), { refuse: k.want }, k.name);
+  assert.ok(!edgePlan(base({ typing: true, user: true })).refuse, 'typing does not refuse the user');
+});
+
+test('a seam on the right runs up the left edge and says why', async () => {
+  const { edgePlan, edgeLine, edgeWords } = await load();
+  const w = edgeWords(['right', 'drop']);
+  const p = edgePlan(base({ scr: { ...scr, seamR: true }, ...w, user: true }));
+  assert.equal(p.name, 'left');
+  assert.equal(p.f, -1);
+  assert.equal(p.exit, 'drop');
+  assert.equal(p.ax, 54);
+  assert.equal(p.yC, 921);
+  assert.equal(edgeLine(p), 'edge: up the left screen edge, along the ceiling, then a drop (asked for the other edge: the right edge touches another screen)');
+  // Down the other edge is impossible when it touches a screen: the drop is taken instead.
+  const q = edgePlan(base({ scr: { ...scr, seamL: true }, side: 'right', exit: 'down' }));
+  assert.equal(q.name, 'right');
+  assert.equal(q.exit, 'drop');
+  assert.match(edgeLine(q), /then a drop \(asked to down: not possible\)$/);
+  const r = edgePlan(base({ exit: 'down' }));
+  assert.equal(edgeLine(r), 'edge: up the right screen edge, along the ceiling, then down the other edge');
+});
+
+test('a drop needs at least 374.3 pt of fall', async () => {
+  const { edgeDropTarget, edgePlan, DROP_MIN } = await load();
+  assert.ok(Math.abs(DROP_MIN - 374.3) < 0.05, `${DROP_MIN}`);
+  const g = edgePlan(base({ exit: 'down' })); // right edge: travel toward -x, yC 921
+  const under = (top) => edgeDropTarget(base({ segs: [seg(7, 400, 1000, top)] }), g, 735);
+  // fall = yC - (top + hip): 921 - 60 - 486 = 375 passes, 487 leaves 374.
+  assert.deepEqual(under(486), { kind: 'win', id: 7, x: 693, y: 486 });
+  assert.equal(under(487), null);
+  assert.equal(edgeDropTarget(base(), { ...g, yC: 60 + 374 }, 735), null, 'the floor too');
+  assert.equal(edgeDropTarget(base({ segs: [seg(7, 400, 740, 300)] }), g, 735), null, 'less than 0.45 PX inside the top');
+});
+
+test('drop spots: window tops seven times in ten, the floor otherwise', async () => {
+  const { edgeDropPick, edgePlan } = await load();
+  const c = base({ segs: [seg(3, 300, 800, 400)] });
+  const g = edgePlan(base({ exit: 'down' }));
+  assert.equal(edgeDropPick(c, g, () => 0.69).target.kind, 'win');
+  assert.equal(edgeDropPick(c, g, () => 0.71).target.kind, 'floor');
+  const spot = edgeDropPick(c, g, () => 0.1);
+  assert.ok(spot.x <= g.xs - 1.5 * PX && spot.x >= g.xe + 1.5 * PX, 'never within 1.5 PX of the corners');
+  assert.equal(edgeDropPick(base({ clear: () => false }), g, () => 0.1), null);
+  assert.equal(edgeDropPick(c, { ...g, xs: 300, xe: 100 }, () => 0.1), null, 'a ceiling run under 3 PX has no spot');
+});
+
+test('the corner hop passes through (K, K), slow at both ends, fastest mid-hop', async () => {
+  const { cornerHop } = await load();
+  const up = 240;
+  const h = cornerHop(62, up);
+  assert.ok(Math.abs(h.C - 1.2 * 62) < 1e-9);
+  const mid = h.bez(0.5);
+  assert.ok(Math.abs(mid[0] - h.K) < 1e-9 && Math.abs(mid[1] - h.K) < 1e-9);
+  assert.deepEqual(h.bez(0), [0, 62]);
+  assert.deepEqual(h.bez(1), [62, 0]);
+  assert.ok(Math.abs(h.speed(0) - 0.55 * up) < 1e-9 && Math.abs(h.speed(h.T) - 0.55 * up) < 1e-9, 'leaves and arrives slow');
+  assert.ok(Math.abs(h.dist(h.T) - h.L) < 1e-9, 'the whole curve in T');
+  const vs = [0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1].map((u) => h.speed(u * h.T));
+  for (let i = 1; i < vs.length; i++) assert.ok(i <= 5 ? vs[i] > vs[i - 1] : vs[i] < vs[i - 1], `speed ${i}`);
+  if (h.T > 0.42) assert.ok(Math.abs(h.speed(h.T / 2) - 1.4 * up) < 1e-9, 'peak 1.4 times the run');
+  assert.equal(cornerHop(10, up).T, 0.42, 'never quicker than 0.42 s');
+  const p = h.pointAt(h.L / 2);
+  assert.ok(Math.abs(p[0] - p[1]) < 0.5, 'half way along is the symmetric middle');
+});
+
+test('the slowing near ends, the leap on the way up', async () => {
+  const { sig, edgeLeapPick, edgePlan } = await load();
+  assert.equal(sig(0), 0.55);
+  assert.equal(sig(50), 1);
+  assert.equal(sig(500), 1);
+  const g = edgePlan(base({ exit: 'down' })); // the right edge at 1600
+  const c = (segs, clear) => base({ segs, clear });
+  const feet = 500;
+  const cases = [
+    { name: 'near end at the edge', segs: [seg(1, 1200, 1600, 520)], want: { id: 1, x: 1600 - 54 } },
+    { name: 'near end 4 PX in', segs: [seg(1, 800, 1120, 520)], want: { id: 1, x: 1066 } },
+    { name: 'more than 4 PX in', segs: [seg(1, 800, 1119, 520)], want: null },
+    { name: 'too far above his feet', segs: [seg(1, 1200, 1600, 621)], want: null },
+    { name: '0.2 PX below', segs: [seg(1, 1200, 1600, 476)], want: { id: 1, x: 1546 } },
+    { name: 'the lower of two', segs: [seg(1, 1200, 1600, 600), seg(2, 1300, 1600, 520)], want: { id: 2, x: 1546 } },
+    { name: 'taken', segs: [seg(1, 1200, 1600, 520)], clear: () => false, want: null },
+  ];
+  for (const k of cases) {
+    const got = edgeLeapPick(c(k.segs, k.clear), g, feet);
+    assert.deepEqual(got && { id: got.id, x: got.x }, k.want, k.name);
+  }
+});
+
+test('the edge command: its words, 15 s in the queue, his own runs', async () => {
+  const { edgeWords, edgeQueue, queueExpired, edgeDue, edgeRetryAt, edgeNextAt } = await load();
+  assert.deepEqual(edgeWords(['drop', 'left']), { side: 'left', exit: 'drop' });
+  assert.deepEqual(edgeWords([]), { side: '', exit: '' });
+  const q = edgeQueue(['drop'], 100);
+  assert.equal(q.until, 115);
+  assert.equal(queueExpired(q, 115), false);
+  assert.equal(queueExpired(q, 115.01), true);
+  const s = { wallClips: true, now: 200, nextAt: 135, lastBig: 'jump', keyAge: 30, greetDue: false };
+  assert.equal(edgeDue(s), true);
+  for (const [k, v] of [['wallClips', false], ['now', 134], ['lastBig', 'edge'], ['keyAge', 9], ['greetDue', true]]) assert.equal(edgeDue({ ...s, [k]: v }), false, k);
+  assert.equal(edgeRetryAt(300, 200), 300, 'never pulled earlier');
+  assert.equal(edgeRetryAt(205, 200), 210);
+  assert.equal(edgeNextAt(100, () => 0), 190);
+  assert.equal(edgeNextAt(100, () => 1), 280);
+});
