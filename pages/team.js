@@ -257,29 +257,19 @@
     }
   }
 
-  function invoke(name, args) {
+  // A bridge call as a promise, also when the bridge throws; closing and the change event are
+  // courtesies whose failures are ignored.
+  function bridge(fn) {
     try {
-      return Promise.resolve(shell.invoke(name, args));
+      return Promise.resolve(fn());
     } catch (e) {
       return Promise.reject(e);
     }
   }
 
-  function closeBar() {
-    try {
-      Promise.resolve(shell.closeWindow()).catch(() => {});
-    } catch (_) {
-      // closing failures are ignored
-    }
-  }
-
-  function emitChanged() {
-    try {
-      Promise.resolve(shell.emit('settings-changed')).catch(() => {});
-    } catch (_) {
-      // the event is a courtesy to the other windows
-    }
-  }
+  const invoke = (name, args) => bridge(() => shell.invoke(name, args));
+  const closeBar = () => bridge(() => shell.closeWindow()).catch(() => {});
+  const emitChanged = () => bridge(() => shell.emit('settings-changed')).catch(() => {});
 
   function isOut(id) {
     return state.stage.wanted && !state.stage.away.includes(id);
@@ -332,8 +322,8 @@
   }
 
   // "<name>: <value>" drawn as the name over the smaller value.
-  function setting(name, value, name_icon, onClick, label) {
-    const b = button(label || name + ': ' + value, { icon: name_icon, cls: 'setting', onClick });
+  function setting(name, value, iconName, onClick, label) {
+    const b = button(label || name + ': ' + value, { icon: iconName, cls: 'setting', onClick });
     const words = el('span', 'words');
     words.append(el('span', 'name', name), el('span', 'value', value));
     b.appendChild(words);
@@ -347,8 +337,8 @@
     return track;
   }
 
-  function switchControl(name, on, name_icon, onClick) {
-    const b = button(name, { icon: name_icon, text: name, cls: 'switch', onClick });
+  function switchControl(name, on, iconName, onClick) {
+    const b = button(name, { icon: iconName, text: name, cls: 'switch', onClick });
     b.setAttribute('role', 'switch');
     b.setAttribute('aria-checked', String(on));
     b.appendChild(dot());
@@ -356,8 +346,8 @@
   }
 
   // A setting reading "On" or "Off" with switch semantics; its dot shows only upright.
-  function tileSwitch(longName, shortName, on, name_icon, onClick) {
-    const b = setting(shortName, on ? 'On' : 'Off', name_icon, onClick, longName);
+  function tileSwitch(longName, shortName, on, iconName, onClick) {
+    const b = setting(shortName, on ? 'On' : 'Off', iconName, onClick, longName);
     b.classList.add('tile-switch');
     b.setAttribute('role', 'switch');
     b.setAttribute('aria-checked', String(on));
@@ -365,10 +355,10 @@
     return b;
   }
 
-  function heading(text, name_icon, sub) {
-    const h = el('div', 'heading' + (name_icon ? '' : ' words-only'));
+  function heading(text, iconName, sub) {
+    const h = el('div', 'heading' + (iconName ? '' : ' words-only'));
     h.title = sub ? text + ' — ' + sub : text;
-    if (name_icon) h.appendChild(icon(name_icon));
+    if (iconName) h.appendChild(icon(iconName));
     else {
       const mark = el('span', 'info', 'i');
       mark.setAttribute('aria-hidden', 'true');
