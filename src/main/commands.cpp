@@ -19,7 +19,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The bridge's own refusal of a missing or mistyped argument, given before a command body runs.
+// A missing or mistyped argument, refused in the bridge's own words (the bridge checks them first;
+// this keeps a direct call as safe).
 Error bad_argument(const shell::CommandCall& call, const char* key, const char* type) {
   return error("invalid args `" + std::string(key) + "` for command `" + call.name + "`: expected " + type);
 }
@@ -72,9 +73,9 @@ Result<Json> invoke_commands(shell::App& app, const shell::CommandCall& call) {
 
   if (call.name == "stage_away") {
     std::optional<std::string> id = text_argument(call, "id");
-    if (!id) return bad_argument(call, "id", "a text");
+    if (!id) return bad_argument(call, "id", "a string");
     std::optional<bool> away = bool_argument(call, "away");
-    if (!away) return bad_argument(call, "away", "true or false");
+    if (!away) return bad_argument(call, "away", "a boolean");
     if (!from_bar) return not_now();
     if (!find_character(*id)) return error("not one of ours");
     set_away(app, *id, *away);
@@ -83,7 +84,7 @@ Result<Json> invoke_commands(shell::App& app, const shell::CommandCall& call) {
 
   if (call.name == "team_place") {
     std::optional<std::string> dock = text_argument(call, "dock");
-    if (!dock) return bad_argument(call, "dock", "a text");
+    if (!dock) return bad_argument(call, "dock", "a string");
     std::optional<double> length = number_argument(call, "length");
     if (!length) return bad_argument(call, "length", "a number");
     if (!from_bar || !is_dock_word(*dock) || !std::isfinite(*length) || *length < 280 || *length > 682)
@@ -109,7 +110,7 @@ Result<Json> invoke_commands(shell::App& app, const shell::CommandCall& call) {
 
   if (call.name == "set_autostart") {
     std::optional<bool> on = bool_argument(call, "on");
-    if (!on) return bad_argument(call, "on", "true or false");
+    if (!on) return bad_argument(call, "on", "a boolean");
     if (!from_bar) return not_now();
     Result<std::filesystem::path> executable = autostart::executable_path();
     if (!executable) return error(executable.error());
