@@ -15,12 +15,12 @@ import { createLook } from '../companion/look.js';
 import { createLookView } from '../companion/look-view.js';
 import { windowEvents, PLANK_ID } from '../companion/watcher.js';
 import { bodyBox } from '../companion/patch.js';
-import { landTier } from '../companion/fall.js';
 import { loadKorrin, measure, PX } from './korrin-load.js';
 import { vetClip, ONE_SHOT, keepsLock, ownHead, GREETING_CLIPS, plantedAt } from './korrin-clips.js';
 import { armLock, lockStep, FOOT_BONES } from './korrin-feet.js';
 import { createElectric } from './korrin-electric.js';
 import { createChains, CHAINS } from './korrin-chains.js';
+import { installTravel } from './travel-tasks.js';
 
 const LIFE_YAW = Math.PI / 2 - 0.42;
 const AWAY_S = 90;
@@ -74,7 +74,7 @@ const core = createCore({
       a.paused = true;
       a.time = Math.min(1.3, 0.8 + Math.max(0, 0.5 - landIn));
     },
-    land: (impact, where, vx, height) => land(impact, where, vx, height),
+    land: (impact, where, vx, height) => K.land(impact, where, vx, height),
     noticed: (d) => {
       if (!inLife() || holds(K.quiet) || K.body.clock - K.lastWindowReaction <= 1.5) return;
       K.lastWindowReaction = K.body.clock;
@@ -134,43 +134,9 @@ const waitG = (t) => waitUnless(body, t, () => K.away.greetPending);
 K.wait = (t) => wait(body, t);
 K.waitG = waitG;
 
-// A walk along the surface he stands on, at the clip's measured speed times its time scale
-// times the share of the stride the camera sees.
-function* goTo(x, gait = 'walk', reason = '') {
-  const range = rangeHere();
-  const to = clamp(x, range[0], range[1]);
-  if (Math.abs(to - body.pos.x) <= 1) { body.pos.x = to; return; }
-  const where = body.support && body.support.kind === 'win' ? `window ${body.support.id}` : 'the floor';
-  log(`walk: to x ${Math.round(to)} on ${where} (${reason || 'NO REASON'})${gait !== 'walk' ? ` [${gait}]` : ''}`);
-  body.face = to > body.pos.x ? 1 : -1;
-  body.yawTo = body.face * LIFE_YAW;
-  const speed = (K.M && K.M.SPEED[gait]) || (K.M && K.M.SPEED.walk) || 80;
-  play(K.M && K.M.SPEED[gait] ? gait : 'walk', 0.25);
-  for (;;) {
-    yield;
-    if (K.away.greetPending) break;
-    if (body.clock < K.look.stopUntil) { play('idle', 0.2); continue; }
-    play(K.M && K.M.SPEED[gait] ? gait : 'walk', 0.25);
-    const step = speed * Math.abs(Math.sin(body.yaw)) * (body.dt || 0);
-    const rest = to - body.pos.x;
-    if (Math.abs(rest) <= step) { body.pos.x = to; break; }
-    body.pos.x += Math.sign(rest) * step;
-    const r = rangeHere();
-    if (body.pos.x < r[0] - 1 || body.pos.x > r[1] + 1) break;
-  }
-  play('idle', 0.25);
-}
-K.goTo = goTo;
-
-// A turn on the spot to a facing: the lock armed so his planted feet stay put.
-function* turnTo(face) {
-  body.face = face;
-  body.yawTo = face * LIFE_YAW;
-  K.lock = armLock();
-  play('idle', 0.25);
-  while (Math.abs(body.yaw - body.yawTo) > 1e-3) yield;
-}
-K.turnTo = turnTo;
+// Walking and turning on the spot are his travel's (travel-tasks.js).
+const goTo = (...args) => K.goTo(...args);
+const turnTo = (face) => K.turnTo(face);
 
 // The range he may stand in where he is: his segment less 0.1 PX + 1, or the floor bounds.
 function rangeHere() {
@@ -180,23 +146,10 @@ function rangeHere() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Landing and what a new task ends
-
-function* land(impact, where, vx) {
-  const room = where.on === 'win' ? Math.abs((body.face > 0 ? where.seg.b : where.seg.a) - body.pos.x) - 0.3 * PX
-    : Math.abs((body.face > 0 ? core.bounds()[1] : core.bounds()[0]) - body.pos.x);
-  const tier = landTier(impact, room, vx, PX);
-  const slots = { soft: ['land_soft', 'land_recover'], squat: ['land_squat', 'land_recover'], hero: ['land_hero', 'power_land'], roll: ['land_roll', 'land_hero', 'power_land'] }[tier];
-  const clip = slots.find((c) => K.actions[c]) || 'land_recover';
-  log(`land: ${Math.round(impact)} pt/s, ${tier}, ${clip}`);
-  if (K.electric) K.electric.burst(body.pos.x, body.pos.y, body.clock);
-  K.lock = armLock();
-  const d = play(clip, 0.2);
-  yield* wait(body, Math.max(0.1, d - 0.15));
-  play('idle', 0.3);
-}
+// What a new task ends
 
 function endUnderWay() {
+  if (K.travelEnd) K.travelEnd();
   if (body.mode === 'dash' || body.mode === 'wall') body.mode = 'life';
   body.yawRate = 8;
   K.flight = null;
@@ -655,4 +608,5 @@ async function boot() {
   page.ready();
 }
 
+installTravel(K, { rnd, win });
 boot().catch((err) => log(`error: ${err && err.message} line 0`));
