@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 Tray::~Tray() {
   if (indicator_) g_object_unref(indicator_);
+  if (bus_) g_object_unref(bus_);
   if (!last_icon_.empty()) g_remove((icon_dir_ + "/" + last_icon_ + ".png").c_str());
   if (!icon_dir_.empty()) g_rmdir(icon_dir_.c_str());
 }
@@ -75,6 +76,10 @@ Status Tray::create(const TrayOptions& options) {
   tooltip_ = options.tooltip;
   auto icon = write_icon(options.image);
   if (!icon) return error(icon.error());
+  // The indicator's own asynchronous connect to the session bus now and then fails while the
+  // machine is busy (as at login), and it never tries again: no tray item, no way to reach the
+  // program. A connection made here first is the shared one it then gets.
+  bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   indicator_ = app_indicator_new(options.id.c_str(), icon.value().c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   if (!indicator_) return error("tray icon not created");
   app_indicator_set_icon_theme_path(indicator_, icon_dir_.c_str());

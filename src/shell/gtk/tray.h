@@ -28,6 +28,7 @@ class Tray {
   void add_items(GtkWidget* menu, const std::vector<MenuItem>& items);
   Result<std::string> write_icon(const Image& image);  // the icon name, in icon_dir_
 
+  GDBusConnection* bus_ = nullptr;  // the shared session bus, held for the indicator
   AppIndicator* indicator_ = nullptr;
   GtkWidget* menu_ = nullptr;
   std::map<std::string, GtkWidget*> items_;
