@@ -84,6 +84,13 @@ const core = createCore({
   },
 });
 K.core = core;
+// A ride carries the planted feet with the window: the lock's stored x go along.
+const watchList = core.watch;
+core.watch = () => {
+  const d = watchList();
+  if (d.act === 'ride' && K.lock) K.lock.stored = K.lock.stored.map((x) => (x === null ? null : x + d.dx));
+  return d;
+};
 K.body = core.body;
 K.quiet = createQuiet();
 K.away = createAway({ awayS: AWAY_S, skipByCommand: true });
@@ -546,7 +553,8 @@ function frame(dt) {
 }
 
 function footLock() {
-  const pts = FOOT_BONES.map((n) => worldXY(K.bones[n]));
+  // In the body's own frame: a window ride's easing offset is no slide of the feet.
+  const pts = FOOT_BONES.map((n) => { const p = worldXY(K.bones[n]); return [p[0] - body.ride.x, p[1] - body.ride.y]; });
   const a = K.current && K.actions[K.current];
   const flags = K.current && K.current.startsWith('move_') && a ? plantedAt(K.meta[K.current], a.time, a.getClip().duration, !ONE_SHOT.has(K.current)) : null;
   const d = lockStep(K.lock, pts, flags);
