@@ -536,6 +536,9 @@ function frame(dt) {
   K.hand = pts[3];
   K.electric.step(dt, body.clock, K.toes, K.hand);
   const box = bodyBox(pts, { left: 0.18 * PX, right: 0.18 * PX, below: 0.08 * PX, above: 0.26 * PX });
+  // His hair stands higher over the head bone than the box's top margin reaches: the box takes
+  // in the hair's top tip too, so a press on his hair is a press on him.
+  if (K.bones.HairTopTip) box[3] = Math.max(box[3], worldXY(K.bones.HairTopTip)[1] + 0.04 * PX);
   K.box = box;
   const area = [box[0] - 0.25 * PX, box[1] + 0.25 * PX, box[2] - 0.2 * PX, box[3] + 0.2 * PX];
   K.electric.extend(area, body.clock);
