@@ -11,6 +11,8 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -118,6 +120,12 @@ void TlsServer::accept_loop() {
 }
 
 void TlsServer::serve(int fd) {
+  // OpenSSL writes to the socket with write(): a client that hangs up mid-handshake (one that
+  // refuses the certificate, or has no authority file at all) must cost an EPIPE, not the process.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ctx_));
   SSL_set_fd(ssl, fd);
   timeval limit{5, 0};
