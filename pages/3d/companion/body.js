@@ -89,7 +89,7 @@ export function createCore(opts) {
   // body fell is read on the first frame the watcher can act; a task it starts steps at once.
   core.taskFrame = () => {
     core.runner.step();
-    if (core.skipped && body.support && body.mode !== 'fall' && body.mode !== 'drag') {
+    if (core.skipped && body.support && body.support.kind === 'win' && body.mode !== 'fall' && body.mode !== 'drag') {
       const before = core.runner.task;
       const d = core.watch();
       if (d.act === 'fall' && core.runner.task !== before) core.runner.step();

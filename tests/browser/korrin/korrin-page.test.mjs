@@ -59,27 +59,34 @@ test('Korrin loads, posts ready, then his body box every 0.1 s; his speeds agree
   });
 });
 
-// Both toes stand within 3 pt of the lowest in idle, so both are planted and the lock holds
-// their mean x; each toe alone swings with the turn.
-test('with the lock armed, a turn on the spot keeps his planted toes within 1 pt', async () => {
+// The turn arms the lock; then he stands in idle, whose sway would slide his soles.
+test('with the foot lock armed (a turn on the spot, idle) his planted toe drifts no more than 1 pt', async () => {
   await withKorrin({}, async (s) => {
     await s.runFor(1000);
-    await s.korrin(() => { const K = window.__korrin; K.core.run(K.turnTo(-K.body.face), 'turn'); });
-    const toes = [];
-    for (let i = 0; i < 24; i++) {
-      await s.runFor(34);
-      toes.push(await s.korrin(() => {
-        const K = window.__korrin;
-        const at = (n) => [K.bones[n].matrixWorld.elements[12], K.bones[n].matrixWorld.elements[13]];
-        return { l: at('L_ToeBase'), r: at('R_ToeBase'), yaw: K.body.yaw };
-      }));
+    await s.korrin(() => {
+      const K = window.__korrin;
+      K.core.run((function* turnAndStand() { yield* K.turnTo(-K.body.face); for (;;) yield; })(), 'turn');
+    });
+    const sample = () => s.korrin(() => {
+      const K = window.__korrin;
+      const at = (n) => [K.bones[n].matrixWorld.elements[12], K.bones[n].matrixWorld.elements[13]];
+      return { l: at('L_ToeBase'), r: at('R_ToeBase'), yaw: K.body.yaw, yawTo: K.body.yawTo, locked: !!K.lock };
+    });
+    const turn = [];
+    for (let i = 0; i < 12; i++) { await s.runFor(34); turn.push(await sample()); }
+    assert.ok(turn.at(-1).yaw === turn.at(-1).yawTo && turn.at(-1).yaw < 0, 'he turned');
+    const idle = [];
+    for (let i = 0; i < 60; i++) { await s.runFor(34); idle.push(await sample()); }
+    assert.ok(idle.every((t) => t.locked), 'the lock stays armed in idle');
+    for (const side of ['l', 'r']) {
+      const planted = idle.filter((t) => t[side][1] - Math.min(t.l[1], t.r[1]) <= 3).map((t) => t[side][0]);
+      assert.ok(planted.length > 30, `${side} toe planted`);
+      const drift = Math.max(...planted) - Math.min(...planted);
+      assert.ok(drift <= 1, `the planted ${side} toe drifted ${drift.toFixed(2)} pt`);
     }
-    assert.ok(toes.at(-1).yaw < 0, 'he turned');
-    const xs = toes.map((t) => (t.l[0] + t.r[0]) / 2);
-    const drift = Math.max(...xs) - Math.min(...xs);
-    assert.ok(drift <= 1, `the planted toes drifted ${drift.toFixed(2)} pt`);
-    const body = await s.korrin(() => window.__korrin.body.pos.x);
-    assert.ok(Math.abs(body - 0.35 * SCREEN.w) < 20, 'he stays where he stood');
+    // While turning both toes count as planted: the lock holds their middle.
+    const mid = turn.map((t) => (t.l[0] + t.r[0]) / 2);
+    assert.ok(Math.max(...mid) - Math.min(...mid) <= 1, 'the turn keeps his feet where they stood');
   });
 });
 

@@ -125,6 +125,25 @@ test('a list skipped in the air is read on the landing frame; a gone window drop
   assert.ok(lines.includes('fall: landed on the floor'), lines.join('; '));
 });
 
+test('a list skipped during a fall is read again on the frame he lands', async () => {
+  const { core, lines } = await makeCore();
+  core.windows([win(1, 200, 1000, 300)]);
+  core.body.pos = { x: 600, y: 700 };
+  core.run(core.fall(0, 'dropped'));
+  frame(core);
+  frame(core);
+  // His window slides 1 PX while he falls: the watcher cannot act yet.
+  assert.equal(core.windows([win(1, 320, 1120, 300)]).act, 'skip');
+  let n = 0;
+  while (!lines.includes('fall: landed on window 1') && n++ < 100) frame(core);
+  assert.equal(core.skipped, false, 'read on the landing frame');
+  assert.equal(core.body.support.x0, 320);
+  // Landed, the next list that closes his window drops him at once.
+  core.windows([]);
+  frame(core);
+  assert.ok(lines.includes('fall: hopped clear as his window went'));
+});
+
 test('a fall lands on the highest top it crosses, inside the top by 0.2 PX, else on the floor', async () => {
   const { core, lines } = await makeCore();
   core.windows([win(3, 500, 900, 700), win(1, 200, 1000, 400), win(2, 100, 1200, 250)]);
