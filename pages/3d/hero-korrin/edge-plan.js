@@ -57,6 +57,12 @@ function farEdgeTaken(c, g) {
   return false;
 }
 
+// The far edge of a run up side f is still free: no screen beyond it, no pet near it.
+export const downOpen = (c, f) => {
+  const g = sideGeometry(c, f);
+  return !g.farSeam && !farEdgeTaken(c, g);
+};
+
 // The landing under a ceiling x: the highest top under it (0.2 PX inside), else the floor; null
 // when the fall is too short for the half roll, a top's landing is under 0.45 PX inside, or the
 // spacing says the spot is taken. The landing x lies 0.35 PX on in his direction of travel.

@@ -21,6 +21,9 @@ import { armLock, lockStep, FOOT_BONES } from './korrin-feet.js';
 import { createElectric } from './korrin-electric.js';
 import { createChains, CHAINS } from './korrin-chains.js';
 import { installTravel } from './travel-tasks.js';
+import { installMoves } from './move-tasks.js';
+import { installEdge } from './edge-run.js';
+import { installRoles } from './roles.js';
 
 const LIFE_YAW = Math.PI / 2 - 0.42;
 const AWAY_S = 90;
@@ -343,6 +346,7 @@ function command(text, fromStage) {
   const words = text.trim().split(/\s+/).filter(Boolean);
   if (!words.length) return;
   const [word, ...args] = words;
+  log(`command ${words.join(' ')}`);
   // The stage's own words are not the user's: only a user's pick counts toward the greeting.
   if (fromStage !== true && word !== 'glance' && word !== 'quiet') K.away.command(Date.now());
   if (word === 'quiet') return quietCommand(args);
@@ -470,7 +474,10 @@ win.korrinCommand = (text, fromStage) => command(text, fromStage);
 win.korrinRelease = () => release();
 win.peerState = (p) => {
   const box = p && p.actors && p.actors.cat && p.actors.cat.box;
-  if (Array.isArray(box) && box.length === 4 && box.every(Number.isFinite) && box[0] <= box[1] && box[2] <= box[3]) K.look.catBox(box, body.clock);
+  if (Array.isArray(box) && box.length === 4 && box.every(Number.isFinite) && box[0] <= box[1] && box[2] <= box[3]) {
+    K.look.catBox(box, body.clock);
+    if (K.catLanded) K.catLanded(box);
+  }
 };
 win.chillPlan = (p) => {
   const plan = sanitizeChillPlan(p);
@@ -514,6 +521,7 @@ function frame(dt) {
   body.clock += dt;
   body.frame += 1;
   core.taskFrame();
+  if (K.afterTask) K.afterTask();
   core.ease(dt);
   const view = K.view;
   view.holder.position.set(body.pos.x + body.ride.x, body.pos.y + body.ride.y, 0);
@@ -620,4 +628,7 @@ async function boot() {
 }
 
 installTravel(K, { rnd, win });
+installMoves(K, { rnd, win, THREE });
+installEdge(K, { rnd, win });
+installRoles(K, { rnd, win });
 boot().catch((err) => log(`error: ${err && err.message} line 0`));

@@ -1,0 +1,342 @@
+// His moves on a window top as tasks: the drawn move with its walk to the spot, facing, loops
+// and props; tennis practice; the menu's move words; cheers; and his reactions to another
+// pet's dance through the dance library. The draws and rules are moves.js and dance-deck.js.
+import { PX, LIFE_YAW } from './travel-constants.js';
+import { armLock } from './korrin-feet.js';
+import { pickUp, pickZip } from './travel-pickers.js';
+import { movesFor, danceList, moveMemory, pickMove, markMove, pickForWord, drawLoops, pickCheer, catOnTop, landingCheer, recordMove, TENNIS_SWINGS, TENNIS_STANCE, CLAP } from './moves.js';
+import { danceDeck, reactionFor, reactionBlocks, REACTIONS } from './dance-deck.js';
+
+const r0 = (v) => Math.round(v);
+const danceName = (clip) => clip.replace(/^move_dance_/, '');
+
+export function installMoves(K, { rnd = Math.random, win = typeof window !== 'undefined' ? window : null, THREE = null } = {}) {
+  const body = K.body;
+  const core = K.core;
+  const log = (l) => K.log(l);
+  const has = (n) => !!(K.actions && K.actions[n]);
+  const act = (n) => K.actions && K.actions[n];
+  const apart = () => (win && win.apart) || null;
+  const dp = () => (win && win.dancePeer) || null;
+  const names = () => Object.keys(K.actions || {});
+  const mem = moveMemory(0);
+  const M = { mem, records: [], deck: null, lastDance: '', lastCheer: '', pendingCheer: null, lastReaction: '', reactions: null, state: null, props: null };
+  K.moveSet = M;
+  const deck = () => (M.deck = M.deck || danceDeck(danceList(names()), rnd));
+  const reactionDeck = () => (M.reactions = M.reactions || (dp() ? dp().deck(REACTIONS, rnd) : null));
+
+  // Props as children of the model, made on first use.
+  function props() {
+    if (M.props || !THREE || !win || !win.tennisProps || !K.view) return M.props;
+    const model = K.bones && K.bones.Pelvis ? findRoot(K.bones.Pelvis) : null;
+    if (!model) return null;
+    const H = (K.M && K.M.H_UNITS) || 1;
+    M.props = win.tennisProps.make(THREE, H, win.document);
+    M.H = H;
+    // The racket hangs from his right hand bone, its grip at the bone, the handle along it.
+    if (K.bones.R_Hand) K.bones.R_Hand.add(M.props.racket);
+    model.add(M.props.football);
+    model.add(M.props.tennis);
+    return M.props;
+  }
+  function findRoot(b) {
+    let o = b;
+    while (o.parent && o.parent.isBone) o = o.parent;
+    return o.parent || o;
+  }
+  const show = (name, on) => {
+    const p = props();
+    if (p && p[name]) p[name].visible = on;
+  };
+
+  const seg = () => core.segmentUnderFeet();
+  const world = () => ({ segs: core.segs, wins: core.wins, scr: core.scr, bounds: core.bounds(), px: PX, S: (K.M && K.M.S) || 1 });
+  const chillOn = () => !!(K.plan && K.plan.on);
+  const ctx = (o = {}) => ({
+    moves: movesFor(names()), seg: seg(), x: body.pos.x, now: body.clock, chill: chillOn(), px: PX, rnd,
+    canZip: !!pickZip(world(), body), clear: (x) => !apart() || apart().free(x, body.pos.y), ...o,
+  });
+
+  // Why a move's wait is cut now, or ''.
+  function cutReason() {
+    if (K.away.greetPending) return 'the user is back';
+    if (body.mode !== 'life') return body.mode;
+    if (!core.onWindowTop() || !seg()) return 'the ground went';
+    const s = seg();
+    if (chillOn() && s && (body.pos.x < s.a + 0.45 * PX || body.pos.x > s.b - 0.45 * PX)) return 'his seat is covered or at the end of its top (chill)';
+    if (apart() && apart().crowded()) return 'a pet beside him';
+    return '';
+  }
+  function* waitCut(t) {
+    const end = body.clock + t;
+    while (body.clock < end) {
+      const why = cutReason();
+      if (why) return why;
+      yield;
+    }
+    return '';
+  }
+  // The idle phase wait: until idle stands in a step near its first pose, at most a loop + 0.1 s.
+  function* idlePhase() {
+    const ok = K.M && K.M.IDLE_OK;
+    const a = act('idle');
+    if (!Array.isArray(ok) || !a) return 0;
+    const len = a.getClip().duration;
+    const t0 = body.clock;
+    while (body.clock - t0 < len + 0.1) {
+      if (ok[Math.floor((a.time % len) / 0.25)]) break;
+      if (cutReason()) break;
+      yield;
+    }
+    return body.clock - t0;
+  }
+
+  // One loop-timed clip with the kick-up ball following its touches.
+  function* loops(e, clip, n, dance) {
+    const a = act(clip);
+    const len = a.getClip().duration;
+    K.lock = null;
+    K.play(clip, 0.3);
+    if (dance && dp()) {
+      dp().start(danceList(names()).indexOf(clip), len * 1000, n, 0);
+      log(`dance: leads the ${danceName(clip)} dance`);
+    }
+    const meta = K.meta && K.meta[clip];
+    const ball = e.prop === 'ball' && M.props && M.props.football;
+    let why = '';
+    const t0 = body.clock;
+    let relocked = false;
+    for (let i = 1; i <= n; i++) {
+      const until = t0 + i * len - (i === n ? 0.05 : 0);
+      while (body.clock < until) {
+        if (!relocked && body.clock - t0 >= 0.3) { K.lock = armLock(); relocked = true; }
+        why = cutReason();
+        if (why) return { why, i };
+        if (ball && win.tennisProps) {
+          const p = win.tennisProps.kickBall(meta, a.time, M.H);
+          ball.visible = !!p;
+          if (p) ball.position.set(p[0], p[1], p[2]);
+        }
+        yield;
+      }
+      if (i < n && M.pendingCheer) {
+        log(`move: ${e.log} ends after loop ${i}, a cheer waits`);
+        return { why: 'cheer', i };
+      }
+    }
+    return { why: '', i: n };
+  }
+
+  // Tennis practice: the stance, then two or three swings (one more while away), never the same
+  // twice running, the ball shown around each measured hit.
+  function* tennis(e) {
+    const swings = TENNIS_SWINGS.filter(has);
+    const n = 2 + Math.floor(rnd() * 2) + (K.away.away ? 1 : 0);
+    const stance = function* stance(less) {
+      const d = K.play(TENNIS_STANCE, 0.3);
+      yield* waitCut(0.3);
+      K.lock = armLock();
+      return yield* waitCut(Math.max(0.05, d - less - 0.3));
+    };
+    let why = yield* stance(0.35);
+    let last = '';
+    for (let k = 0; k < n && !why; k++) {
+      const pool = swings.length > 1 ? swings.filter((s) => s !== last) : swings;
+      const s = pool[Math.floor(rnd() * pool.length) % pool.length];
+      last = s;
+      K.lock = null;
+      const d = K.play(s, 0.25);
+      const hit = K.M && K.M.SWING_HIT && K.M.SWING_HIT[s];
+      const t0 = body.clock;
+      while (body.clock - t0 < d - 0.33) {
+        if (body.clock - t0 >= 0.25 && !K.lock) K.lock = armLock();
+        why = cutReason();
+        if (why) break;
+        tennisBall(s, body.clock - t0, hit);
+        yield;
+      }
+      show('tennis', false);
+      if (!why) why = yield* stance(0.3);
+    }
+    return why;
+  }
+  const tmp = THREE ? new THREE.Vector3() : null;
+  function tennisBall(swing, t, hit) {
+    const p = M.props;
+    if (!p || !Number.isFinite(hit) || !K.bones.R_Hand || !K.bones.L_Hand) return;
+    const model = findRoot(K.bones.R_Hand);
+    const local = (b) => model.worldToLocal(b.getWorldPosition(tmp)).toArray();
+    const at = win.tennisProps.tennisBall({ serve: swing === 'move_tennis_serve', t, hit, right: local(K.bones.R_Hand), left: local(K.bones.L_Hand), face: 1, H: M.H });
+    p.tennis.visible = !!at;
+    if (at) p.tennis.position.set(at[0], at[1], at[2]);
+  }
+
+  // The drawn move as a task.
+  function* doMove(k) {
+    const e = k.entry;
+    if (e.name === 'sit' || e.name === 'zip') {
+      markMove(mem, e, body.clock);
+      if (e.name === 'sit') yield* K.travel.sitSpell();
+      else yield* K.travel.zipOrLook('a jump across');
+      return;
+    }
+    const id = body.support && body.support.id;
+    if (Math.abs(k.x - body.pos.x) > 1) {
+      yield* K.goTo(k.x, 'walk', `to the ${e.face === 'along' ? 'end' : 'middle'} of the top for ${e.log}`);
+      if (cutReason()) return;
+      if (Math.abs(body.pos.x - k.x) > 0.3 * PX) { log(`move: ${e.log} dropped, could not reach the spot (a pet in the way)`); return; }
+    }
+    const lastDance = M.lastDance;
+    const clip = e.family === 'dance' ? deck().next(M.lastDance) : e.name === 'tennis' ? TENNIS_STANCE : e.name;
+    const name = e.family === 'dance' ? `the ${danceName(clip)} dance` : e.log;
+    if (e.family === 'dance') M.lastDance = clip;
+    recordMove(M.records, { t: body.clock, clip, family: e.family, window: id });
+    markMove(mem, e, body.clock);
+    log(`move: ${name} on window ${id}`);
+    if (e.face === 'out') { body.yawTo = 0; K.lock = armLock(); yield* waitCut(0.45); } else if (e.face === 'along' && k.dir) yield* K.turnTo(k.dir);
+    let why = cutReason();
+    let started = false;
+    if (!why) {
+      if (e.prop === 'ball') show('football', true);
+      if (e.prop === 'racket') show('racket', true);
+      M.state = { clip, entry: e };
+      if (e.name === 'tennis') why = yield* tennis(e);
+      else {
+        yield* idlePhase();
+        why = cutReason();
+        if (!why) {
+          started = true;
+          const r = yield* loops(e, clip, drawLoops(e, K.away.away, rnd), e.family === 'dance');
+          why = r.why;
+        }
+      }
+    }
+    if (e.family === 'dance' && !started) { deck().putBack(clip); M.lastDance = lastDance; }
+    if (why && why !== 'cheer') log(`move: cut, ${why}`);
+    if (dp() && dp().dancing()) (why && why !== 'cheer' ? dp().cancel() : dp().end());
+    for (const p of ['football', 'racket', 'tennis']) show(p, false);
+    M.state = null;
+    body.yawTo = body.face * LIFE_YAW;
+    K.play('idle', 0.3);
+    if (!why && core.onWindowTop() && !K.away.greetPending) yield* waitCut(K.away.away ? 1 + rnd() : 1.5 + 2.5 * rnd());
+  }
+
+  // The menu's move words.
+  function* moveCmd(word) {
+    if (!core.onWindowTop()) {
+      const c = pickUp(world(), null, body.pos.x);
+      if (!c) { log(`${word}: no window top in reach`); yield* K.once('look_up'); return; }
+      const ok = yield* K.travel.goUp(c.seg.id, `up onto a window top for ${word}`);
+      if (!ok || !core.onWindowTop()) return;
+    }
+    const k = pickForWord(mem, word, ctx());
+    if (!k) { log(`${word}: no room on this window top`); yield* K.once('look_down'); return; }
+    yield* doMove(k);
+  }
+
+  // A cheer on an event: never while the user is away.
+  function* cheerNow(event) {
+    if (K.away.away) return false;
+    const c = pickCheer(names(), M.lastCheer, rnd);
+    if (!c) return false;
+    M.lastCheer = c;
+    log(`cheer: ${c} (${event})`);
+    body.yawTo = 0;
+    K.lock = armLock();
+    yield* K.once(c);
+    body.yawTo = body.face * LIFE_YAW;
+    return true;
+  }
+
+  // Dance reactions: the lead dance nearest him, marked so it is reacted to once.
+  function* react(p) {
+    const drawn = reactionDeck() ? reactionDeck().draw() : 'clap';
+    const l = dp();
+    const stand = seg();
+    let align = null;
+    let card = '';
+    if (drawn === 'join' && stand) {
+      card = deck().next(M.lastDance);
+      const a = act(card);
+      align = a ? l.align(p, a.getClip().duration * 1000) : null;
+      if (!align) deck().putBack(card);
+    }
+    const kind = reactionFor(drawn, { joinable: !!stand, align, lastReaction: M.lastReaction });
+    M.lastReaction = kind;
+    const faceDancer = () => {
+      const x = l.where(p);
+      if (Number.isFinite(x)) { body.face = x >= body.pos.x ? 1 : -1; body.yawTo = body.face * 0.5; }
+    };
+    if (kind === 'clap') { faceDancer(); log(`dance: claps for ${p.name}`); yield* K.once(has(CLAP) ? CLAP : 'happy'); return; }
+    if (kind === 'cheer') { faceDancer(); log(`dance: cheers for ${p.name}`); yield* cheerNow('a dance beside him'); return; }
+    // Join: his dance on the leader's loop start.
+    M.lastDance = card;
+    markMove(mem, movesFor(names()).find((e) => e.family === 'dance') || { name: 'dance', family: 'dance', cool: 40 }, body.clock);
+    log(`dance: joins ${p.name} with the ${danceName(card)} dance, on its loop start in ${r0(align.wait)} ms`);
+    body.yawTo = 0;
+    const start = Date.now() + align.wait;
+    while (Date.now() < start) {
+      const why = cutReason() || (l.status(p) === 'cancel' ? 'the dancer stopped' : '');
+      if (why) { log(`move: cut, ${why}`); deck().putBack(card); return; }
+      yield;
+    }
+    const a = act(card);
+    const len = a.getClip().duration;
+    K.play(card, 0.3);
+    l.start(danceList(names()).indexOf(card), len * 1000, align.loops, 1, Date.now());
+    const t0 = Date.now();
+    for (let i = 1; i <= align.loops; i++) {
+      const until = t0 + i * len * 1000;
+      while (Date.now() < until) {
+        const why = cutReason();
+        if (why) { log(`move: cut, ${why}`); l.cancel(); return; }
+        yield;
+      }
+      if (i < align.loops && l.status(p) !== 'on') { log(`dance: the dancer ended: after loop ${i}`); break; }
+    }
+    l.end();
+    K.play('idle', 0.3);
+    body.yawTo = body.face * LIFE_YAW;
+  }
+
+  const standingOn = () => !!body.support && (body.support.kind === 'floor' || body.support.kind === 'win');
+  K.lifeChecks.dance = () => {
+    const l = dp();
+    if (!l) return null;
+    const blocks = reactionBlocks({
+      inLife: body.mode === 'life', quiet: K.quiet && K.quiet.phase, greetDue: K.away.greetPending, seated: body.seated, away: K.away.away,
+      edgeQueued: !!(K.edge && K.edge.queued), onWall: body.mode === 'wall', cheerWaits: !!M.pendingCheer, standing: standingOn(), crowded: !!(apart() && apart().crowded()),
+    });
+    if (blocks.length) return null;
+    const p = l.pick(body.pos.x);
+    if (!p) return null;
+    l.mark(p);
+    return react(p);
+  };
+  // A waiting cheer (the cat up on his top) when he stands on a top, not seated.
+  K.lifeChecks.cheer = () => {
+    const c = M.pendingCheer;
+    if (!c) return null;
+    if (body.clock > c.until) { M.pendingCheer = null; return null; }
+    if (!core.onWindowTop() || body.seated) return null;
+    M.pendingCheer = null;
+    return cheerNow(c.event);
+  };
+  // The cat's box on his window top arms a cheer for 20 s.
+  K.catLanded = (box) => {
+    const w = core.onWindowTop() ? core.wins.find((v) => v && v.id === body.support.id) : null;
+    if (w && catOnTop(box, w) && !M.catWasUp) M.pendingCheer = { event: 'the cat is up here', until: body.clock + 20 };
+    M.catWasUp = !!(w && catOnTop(box, w));
+  };
+  K.landingCheer = () => (landingCheer(K.tagRound, rnd) ? cheerNow('landed on a window top') : null);
+
+  K.moves = {
+    draw: () => {
+      const k = pickMove(mem, ctx());
+      return k ? doMove(k) : null;
+    },
+    cmd: moveCmd,
+    cheerNow,
+  };
+  return M;
+}

@@ -1,0 +1,361 @@
+// His roles and words on the page: the command words of his table as tasks, the chase link
+// (runner, chaser, owner of a stolen thing) and Play Tag with their tasks, pointer play, clicks,
+// and the window reactions. The rules are commands.js and chase-link.js; the travel and move
+// tasks are K.travel's and K.moves'.
+import { PX, LIFE_YAW } from './travel-constants.js';
+import { armLock } from './korrin-feet.js';
+import { pickUp, pickZip, landRange } from './travel-pickers.js';
+import { WORDS, planWord, windowArg } from './commands.js';
+import { createChaseLink } from './chase-link.js';
+
+const r0 = (v) => Math.round(v);
+const ZAP = Object.freeze({ min: 0.7 * PX, max: 320, ms: 320 });
+const TOY = Object.freeze({ fresh: 3, level: 2.2, short: 40, reach: 280, far: 560, gap: 0.9 });
+
+export function installRoles(K, { rnd = Math.random, win = typeof window !== 'undefined' ? window : null } = {}) {
+  const body = K.body;
+  const core = K.core;
+  const log = (l) => K.log(l);
+  const has = (n) => !!(K.actions && K.actions[n]);
+  const apart = () => (win && win.apart) || null;
+  const T = () => K.travel;
+  const world = () => ({ segs: core.segs, wins: core.wins, scr: core.scr, bounds: core.bounds(), px: PX, S: (K.M && K.M.S) || 1 });
+  const inAir = () => !body.support || body.support.kind === 'air' || body.support.kind === 'edge';
+
+  // -------------------------------------------------------------------------------------------
+  // Words
+
+  // Every accepted word first settles a cut dash and stands him up if seated.
+  function* prelude() {
+    if (T() && T().cut) yield* T().settle();
+    if (body.seated) {
+      body.seated = false;
+      K.seatDrop = 0;
+      yield* K.once(has('ledge_sit_exit') ? 'ledge_sit_exit' : 'sit_exit');
+      body.yawTo = body.face * LIFE_YAW;
+    }
+  }
+  function situation() {
+    const onTop = core.onWindowTop();
+    return {
+      onTop, onWall: body.mode === 'wall', falling: body.mode === 'fall', dragged: body.mode === 'drag', mode: body.mode,
+      canUp: !onTop && !!pickUp(world(), null, body.pos.x), canZip: onTop && !!pickZip(world(), body),
+      canClimb: onTop || !!(T() && T().pickClimb && T().pickClimb()),
+    };
+  }
+  function* doWord(word, args, p) {
+    yield* prelude();
+    const id = windowArg(p.arg);
+    switch (p.do) {
+      case 'clip': case 'look': yield* K.once(p.after); break;
+      case 'climb':
+        if (core.onWindowTop()) { yield* T().down(); if (core.onWindowTop()) return; }
+        {
+          const c = T().pickClimb(id === null ? undefined : id);
+          if (!c) { log('climb: no window to climb'); yield* K.once('look_up'); return; }
+          yield* T().climb(c);
+        }
+        break;
+      case 'dash': yield* T().dash(p.arg === 'left' ? -1 : p.arg === 'right' ? 1 : 0); break;
+      case 'down': yield* T().down(); break;
+      case 'sit': yield* T().sitSpell(); break;
+      case 'move': yield* K.moves.cmd(word); break;
+      case 'up': {
+        const c = pickUp(world(), id === null ? undefined : id, body.pos.x);
+        if (!c) { log('jump: no window top in reach'); yield* K.once('look_up'); return; }
+        yield* T().goUp(c.seg.id, 'up onto a window top');
+        break;
+      }
+      case 'jumpDown': yield* T().comeDown('jump down'); break;
+      case 'zip': {
+        const z = pickZip(world(), body, id === null ? undefined : id);
+        if (z) yield* T().zipOrLook('a jump across');
+        else yield* K.once('look_around');
+        break;
+      }
+      default:
+    }
+  }
+  const wordHandler = (word) => (args, byStage) => {
+    if (!byStage && K.away.greetPending) {
+      K.away.takeGreeting();
+      log('greet skipped: the user picked a command');
+    }
+    if (word === 'edge') { if (K.edge) K.edge.command(args); return; }
+    const ownAir = inAir() && (body.mode === 'dash' || body.mode === 'wall');
+    if (ownAir) { log('busy: leaping'); return; }
+    const p = planWord(word, args, situation());
+    if (p.line) log(p.line);
+    if (!p.do) return;
+    core.run(doWord(word, args, p), `cmd ${word}`);
+  };
+  for (const w of WORDS) if (w !== 'toy') K.words.set(w, wordHandler(w));
+
+  // -------------------------------------------------------------------------------------------
+  // Pointer play: up to two bolts at the pointer.
+
+  const clearLine = (from, to) => {
+    for (let u = 0.08; u <= 0.95 + 1e-9; u += 0.06) {
+      const x = from[0] + (to[0] - from[0]) * u;
+      const y = from[1] + (to[1] - from[1]) * u;
+      for (const w of core.wins) if (w && (!body.support || w.id !== body.support.id) && x >= w.x0 && x <= w.x1 && y >= w.bottom && y <= w.top) return false;
+    }
+    return true;
+  };
+  function toyAim() {
+    const p = K.look.ptr;
+    if (!p || body.clock - p.t > TOY.fresh) return null;
+    const h = K.hand || [body.pos.x, body.pos.y + 0.6 * PX];
+    const dx = p.x - h[0];
+    const dy = p.y - h[1];
+    const d = Math.hypot(dx, dy);
+    const reach = Math.min(TOY.reach, d - TOY.short);
+    if (reach < ZAP.min) return null;
+    const aim = [h[0] + (dx / d) * reach, h[1] + (dy / d) * reach];
+    return clearLine(h, aim) ? aim : null;
+  }
+  function* bolt(aim, n) {
+    body.face = aim[0] >= body.pos.x ? 1 : -1;
+    body.yawTo = body.face * (Math.PI / 2 - 0.25);
+    yield* K.once('trick_windup');
+    yield* K.once('trick_hold');
+    if (K.electric) { K.electric.zap(aim[0], aim[1], body.clock); K.electric.burst(aim[0], aim[1], body.clock); }
+    if (n) log(`toy: bolt ${n} at x ${r0(aim[0])} y ${r0(aim[1])}`);
+    yield* K.wait(0.4);
+    yield* K.once('trick_return');
+  }
+  const toyRefusal = () => {
+    const p = K.look.ptr;
+    if (!p || body.clock - p.t > TOY.fresh) return 'the pointer is not seen';
+    if (Math.abs(p.y - body.pos.y) > TOY.level * PX) return 'wrong level';
+    const d = Math.abs(p.x - body.pos.x);
+    if (d < PX || d > TOY.far) return 'the pointer is too near or too far';
+    return '';
+  };
+  K.lifeChecks.toy = () => {
+    const why = toyRefusal();
+    if (why) { log(`toy refused: ${why}`); return; }
+    K.toyOff = false;
+    core.run((function* toy() {
+      yield* prelude();
+      let n = 0;
+      for (let i = 0; i < 2; i++) {
+        if (K.toyOff || K.pressed) { log('toy: stopped'); return; }
+        const aim = toyAim();
+        if (!aim) { if (!i) log('toy: no clear line to the pointer'); break; }
+        n += 1;
+        yield* bolt(aim, n);
+        if (i === 0) yield* K.wait(TOY.gap);
+      }
+      log(`toy: done (${n} bolts)`);
+    })(), 'toy');
+  };
+
+  // -------------------------------------------------------------------------------------------
+  // Clicks and window reactions
+
+  const clicks = [];
+  K.lifeChecks.click = () => {
+    if (K.edge && K.edge.click && K.edge.click()) return;
+    if (body.mode !== 'life') return;
+    const t = body.clock;
+    clicks.push(t);
+    while (clicks.length && t - clicks[0] > 2) clicks.shift();
+    core.run((function* click() {
+      yield* prelude();
+      if (clicks.length >= 3 && has('dizzy')) { clicks.length = 0; yield* K.once('dizzy'); return; }
+      body.yawTo = body.face * LIFE_YAW * 0.5;
+      const r = rnd();
+      if (r < 0.3) yield* K.once('wave');
+      else if (r < 0.5) yield* K.once('happy');
+      else if (r < 0.65) yield* K.once('surprised');
+      else if (r < 0.8) yield* K.once('cheer');
+      else { yield* K.once('trick_windup'); yield* K.once('trick_hold'); yield* K.once('trick_return'); }
+      body.yawTo = body.face * LIFE_YAW;
+    })(), 'click');
+  };
+  K.reactions.moved = () => (function* moved() {
+    log('window reaction: moved');
+    body.yawTo = body.face * LIFE_YAW * 0.5;
+    yield* K.once(rnd() < 0.5 ? 'surprised' : 'look_down');
+    body.yawTo = body.face * LIFE_YAW;
+  })();
+  K.reactions.front = () => (function* front() {
+    log('window reaction: active');
+    K.holdFeet = true;
+    body.yawTo = 0;
+    K.lock = armLock();
+    yield* K.once('notice');
+    const cheered = K.moves && K.moves.cheerNow ? yield* K.moves.cheerNow('his window came to the front') : false;
+    if (!cheered) yield* K.once(rnd() < 0.5 ? 'cheer' : 'happy');
+    K.holdFeet = false;
+    body.yawTo = body.face * LIFE_YAW;
+  })();
+
+  // -------------------------------------------------------------------------------------------
+  // The chase link and Play Tag
+
+  let gen = null; // the chase's own task
+  const runChase = (task, name) => { gen = task; core.run(task, name); };
+  const ours = () => !!gen && core.runner.task === gen;
+  const link = createChaseLink({
+    post: (n, v) => K.post(n, v),
+    log,
+    hooks: {
+      task: (kind) => {
+        if (kind === 'up') runChase(upForChase(), 'chase up');
+        else if (kind === 'held') runChase(runnerTask(), 'chase');
+        else if (kind === 'wait') runChase(holdTask(), 'chase');
+        else if (kind === 'stalk') runChase(stalk(), 'chase');
+      },
+      object: (name, shown) => { K.stolen = shown ? name : ''; },
+      tagStart: () => {
+        if (K.away.away) K.away.away = false;
+        if (K.away.greetPending) K.away.takeGreeting();
+      },
+    },
+  });
+  K.chase = link;
+  K.lifeChecks.chase = (o) => link.order(o);
+  K.lifeChecks.tag = (o) => {
+    link.tagOrder(o);
+    K.tagRound = !!link.tag;
+  };
+  K.lifeChecks.chaseGone = (why) => link.drop(why);
+  // A round's invite holds the life loop until he is free.
+  K.lifeChecks.tagInvite = () => (link.tag && link.st.phase === 'inviting' ? (function* hold() { K.play('idle', 0.3); yield* K.wait(0.2); })() : null);
+
+  function* upForChase() {
+    const c = pickUp(world(), null, body.pos.x);
+    if (c) yield* T().goUp(c.seg.id, 'up onto a window top for the chase');
+    gen = null;
+  }
+  function* holdTask() {
+    K.play('idle', 0.3);
+    for (;;) yield;
+  }
+  // The runner: he sits until the leave, stands, leaps to his target, and sits there again.
+  function* runnerTask() {
+    if (core.onWindowTop() && has('ledge_sit')) { yield* K.once('ledge_sit_enter'); body.seated = true; K.play('ledge_sit'); }
+    while (link.st.phase === 'held') yield;
+    if (link.st.phase !== 'leave-wait') return;
+    const exit = has('ledge_sit_exit') ? K.actions.ledge_sit_exit.getClip().duration : 0;
+    while (Date.now() < link.st.at - (exit + 0.2) * 1000) yield;
+    if (body.seated) { body.seated = false; yield* K.once('ledge_sit_exit'); }
+    while (Date.now() < link.st.at) yield;
+    const to = link.st.to;
+    link.leaving();
+    const ok = yield* T().leap({ kind: 'win', id: to.id, seg: to.seg, x: to.x, y: to.y }, true);
+    if (!ok) { link.drop('the leap did not land', true); return; }
+    link.last = to.id;
+    link.landed();
+    if (has('ledge_sit')) { yield* K.once('ledge_sit_enter'); body.seated = true; K.play('ledge_sit'); }
+    for (;;) yield;
+  }
+  // The runner's way out: the far end of another top, away from the chaser.
+  function target() {
+    const cat = K.look.cat && body.clock - K.look.cat.t <= 3 ? K.look.cat.x : body.pos.x;
+    let best = null;
+    for (const s of core.segs) {
+      if (body.support && s.id === body.support.id) continue;
+      const [lo, hi] = landRange(s, PX);
+      if (hi < lo) continue;
+      const x = Math.abs(lo - cat) > Math.abs(hi - cat) ? lo : hi;
+      if (apart() && !apart().free(x, s.top)) continue;
+      const d = s.id === link.last ? -1 : Math.abs(x - cat);
+      if (!best || d > best.d) best = { id: s.id, seg: s, x, y: s.top, d };
+    }
+    return best;
+  }
+  // The chaser's stalk: toward her on the same surface, else across, down or up to her.
+  function surfaceOf(box) {
+    if (!box) return null;
+    const mid = (box[0] + box[1]) / 2;
+    let best = null;
+    for (const s of core.segs) if (Math.abs(s.top - box[2]) <= 0.5 * PX && mid >= s.a - 0.5 * PX && mid <= s.b + 0.5 * PX && (!best || s.top > best.top)) best = s;
+    if (best) return { kind: 'win', id: best.id, seg: best, x: mid };
+    if (Math.abs(box[2] - core.scr.floor) <= 0.5 * PX) return { kind: 'floor', x: mid };
+    return null;
+  }
+  const peerBox = () => {
+    const ap = apart();
+    const p = ap && ap.live().find((q) => q.name === link.st.peer || q.name === String(link.st.peer).split('-').pop());
+    return p ? p.rect : null;
+  };
+  function* stalk() {
+    let fails = 0;
+    let routes = 0;
+    for (;;) {
+      const box = peerBox();
+      const s = surfaceOf(box);
+      if (!s) { yield* K.wait(0.5); continue; }
+      const mine = core.onWindowTop() ? body.support.id : null;
+      const same = (s.kind === 'floor' && mine === null) || (s.kind === 'win' && s.id === mine);
+      if (same) {
+        const near = (mine === null ? 1.5 : 3) * PX;
+        const d = s.x - body.pos.x;
+        if (Math.abs(d) <= near) break;
+        const x0 = body.pos.x;
+        yield* K.goTo(s.x - Math.sign(d) * 0.8 * near, 'walk', 'the chase: toward her');
+        if (Math.abs(body.pos.x - x0) < 2 && ++fails > 3) { link.drop('cannot get any closer', true); return; }
+        link.progress();
+        continue;
+      }
+      if (mine !== null) {
+        const z = s.kind === 'win' ? pickZip(world(), body, s.id) : null;
+        if (z) { yield* T().zipOrLook('the chase: across'); link.progress(); continue; }
+        yield* T().comeDown('the chase: down to reach her');
+        if (core.onWindowTop()) { link.drop('no way down', true); return; }
+        link.progress();
+        continue;
+      }
+      if (s.kind === 'win') {
+        const c = pickUp(world(), s.id, s.x);
+        if (!c) { link.drop('no way up to her', true); return; }
+        yield* T().goUp(s.id, 'the chase: up to her', s.x);
+        link.progress();
+        continue;
+      }
+      yield* K.wait(0.3);
+      if (++routes > 20) { link.drop('no route', true); return; }
+    }
+    body.face = (peerBox() ? (peerBox()[0] + peerBox()[1]) / 2 : body.pos.x) >= body.pos.x ? 1 : -1;
+    body.yawTo = body.face * LIFE_YAW;
+    link.near();
+    K.play('idle', 0.3);
+    for (;;) yield;
+  }
+
+  // Each frame after the task step.
+  const freeNow = () => {
+    const reasons = [];
+    if (!K.started) reasons.push('not started');
+    if (K.quiet && K.quiet.phase) reasons.push(`quiet ${K.quiet.phase}`);
+    if (K.away.away) reasons.push('away');
+    if (body.mode !== 'life') reasons.push(`mode ${body.mode}`);
+    const sup = body.support ? body.support.kind : 'none';
+    if (sup !== 'floor' && !(sup === 'win' && core.segmentUnderFeet())) reasons.push(`support ${sup}${sup === 'win' ? ' without a segment' : ''}`);
+    if (K.pressed) reasons.push('mouse down');
+    if (K.away.greetPending) reasons.push('greeting due');
+    if (body.mode === 'wall') reasons.push('climbing');
+    return reasons;
+  };
+  K.afterTask = () => {
+    if (!link.active() && !(link.obj && link.obj.shown)) return;
+    const notFree = freeNow();
+    const runnerFree = notFree.length === 0 && core.onWindowTop();
+    const onFloor = !!body.support && body.support.kind === 'floor';
+    let floorWhy = '';
+    if (onFloor) {
+      if (!pickUp(world(), null, body.pos.x)) floorWhy = 'no window top in reach';
+      else if (core.segs.length < 2) floorWhy = 'only one window top to use';
+    }
+    const runner = link.st.role === 'runner';
+    link.step({
+      free: runner ? runnerFree : notFree.length === 0, notFree, chill: !!(K.plan && K.plan.on && !K.plan.home),
+      onFloor, floorReady: onFloor && K.started && !K.away.away && body.mode === 'life' && !K.pressed && !K.away.greetPending,
+      onFloorInvite: floorWhy, inAir: inAir(), ours: ours(), pressed: K.pressed, target,
+    });
+  };
+  return link;
+}
