@@ -1,0 +1,60 @@
+// The chase link on his page with the fake stage: as the runner the orders invite, leave and
+// end give ready, gone and done once each; an invite on the floor with one window is refused;
+// a Play Tag hunt id already seen is ignored.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { withKorrin, win } from './korrin-session.mjs';
+
+const now = (s) => s.page.evaluate(() => Date.now());
+const chasePosts = async (s, id) => (await s.posts('chase')).filter((p) => p.v[1] === id).map((p) => p.v[2]);
+
+test('runner: invite, ready, leave, gone, end, done, each exactly once', async () => {
+  await withKorrin({ windows: [win(11, 200, 600, 400, 100), win(12, 760, 1200, 420, 80)] }, async (s) => {
+    const from = await s.mark();
+    await s.call('korrinCommand', 'jump');
+    await s.until(/land: /, from, 20000);
+    await s.runFor(500);
+    await s.call('chaseOrder', { id: 1, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
+    for (let i = 0; i < 40 && !(await chasePosts(s, 1)).includes('ready'); i++) await s.runFor(250);
+    assert.deepEqual(await chasePosts(s, 1), ['ready']);
+    const before = (await s.state()).id;
+    await s.call('chaseOrder', { id: 1, role: 'runner', peer: 'cat-tufton', op: 'leave', at: (await now(s)) + 1500 });
+    await s.until(/leap: to window 1[12]/, from, 10000);
+    await s.until(/land: /, (await s.mark()) - 1, 10000);
+    await s.runFor(800);
+    const after = await s.state();
+    assert.equal(after.support, 'win');
+    assert.notEqual(after.id, before, 'he fled to the other top');
+    await s.call('chaseOrder', { id: 1, role: 'runner', peer: 'cat-tufton', op: 'end', at: await now(s) });
+    await s.runFor(300);
+    await s.call('chaseOrder', { id: 1, role: 'runner', peer: null, op: 'end', at: await now(s) }); // the closing end
+    await s.runFor(500);
+    assert.deepEqual(await chasePosts(s, 1), ['ready', 'gone', 'done']);
+  });
+});
+
+test('an invite on the floor with one window top is refused at once', async () => {
+  await withKorrin({ windows: [win(11, 200, 600, 400, 100)] }, async (s) => {
+    await s.call('chaseOrder', { id: 2, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
+    await s.runFor(200);
+    assert.ok((await s.logs()).some((l) => / chase 2 invite refused: on the floor and only one window top to use$/.test(l)));
+    assert.deepEqual(await chasePosts(s, 2), ['failed']);
+  });
+});
+
+test('Play Tag: a hunt id already seen is ignored', async () => {
+  await withKorrin({ windows: [win(11, 200, 600, 400, 100)] }, async (s) => {
+    const hunt = async (id) => s.call('tagOrder', { id, role: 'chaser', peer: 'hero-tavish', op: 'hunt', at: (await now(s)) + 3000 });
+    await hunt(3);
+    await s.runFor(300);
+    await hunt(3);
+    await hunt(2);
+    await s.runFor(300);
+    const starts = (await s.logs()).filter((l) => /Play Tag: the user is playing, no away, no greet$/.test(l));
+    assert.equal(starts.length, 1);
+    assert.deepEqual((await s.posts('tagplay')).map((p) => p.v.slice(1, 3)), [[3, 'ready']]);
+    await s.call('tagOrder', { id: 3, role: 'chaser', peer: 'hero-tavish', op: 'end', at: await now(s) });
+    await s.runFor(300);
+    assert.deepEqual((await s.posts('tagplay')).map((p) => p.v.slice(1, 3)), [[3, 'ready'], [3, 'done']]);
+  });
+});

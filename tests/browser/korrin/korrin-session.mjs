@@ -1,0 +1,42 @@
+// One Korrin page in the fake stage for the role, command and edge tests: the screen and a
+// window list given, and waits on his log lines in page time.
+import assert from 'node:assert/strict';
+import { distDir } from '../harness/dist.mjs';
+import { serve, launch, openStage } from './fake-stage.mjs';
+
+export const SCREEN = { w: 1280, h: 800, floor: 0, menu: 25, left: 0, right: 1280 };
+export const win = (id, x0, x1, top, bottom) => ({ id, x0, x1, top, bottom, app: '' });
+
+export async function withKorrin({ screen = SCREEN, windows = [], seed = 7 } = {}, fn) {
+  const server = await serve(await distDir());
+  const browser = await launch();
+  let s;
+  try {
+    s = await openStage(browser, server, { seed });
+    await s.ready();
+    await s.call('korrinScreen', screen);
+    await s.call('korrinWindows', windows);
+    await s.runFor(600);
+    // Lines logged after a mark, and a wait for one matching re (page time, in 250 ms steps).
+    s.mark = async () => (await s.logs()).length;
+    s.until = async (re, from = 0, ms = 15000) => {
+      for (let t = 0; t <= ms; t += 250) {
+        const lines = (await s.logs()).slice(from);
+        const hit = lines.find((l) => re.test(l));
+        if (hit) return hit;
+        await s.runFor(250);
+      }
+      assert.fail(`no line ${re} in:\n${(await s.logs()).slice(from).join('\n')}`);
+    };
+    s.state = () => s.korrin(() => {
+      const K = window.__korrin;
+      return { x: K.body.pos.x, y: K.body.pos.y, support: K.body.support && K.body.support.kind, id: K.body.support && K.body.support.id, mode: K.body.mode, clip: K.current, task: K.core.runner.name };
+    });
+    await fn(s);
+    assert.deepEqual(s.problems, []);
+  } finally {
+    if (s) await s.close();
+    await browser.close();
+    server.close();
+  }
+}
