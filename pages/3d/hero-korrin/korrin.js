@@ -17,7 +17,7 @@ import { windowEvents, PLANK_ID } from '../companion/watcher.js';
 import { bodyBox } from '../companion/patch.js';
 import { loadKorrin, measure, PX } from './korrin-load.js';
 import { vetClip, ONE_SHOT, keepsLock, ownHead, GREETING_CLIPS, plantedAt } from './korrin-clips.js';
-import { armLock, lockStep, FOOT_BONES } from './korrin-feet.js';
+import { lockStep, FOOT_BONES } from './korrin-feet.js';
 import { createElectric } from './korrin-electric.js';
 import { createChains, CHAINS } from './korrin-chains.js';
 import { installTravel } from './travel-tasks.js';
@@ -144,9 +144,8 @@ const waitG = (t) => waitUnless(body, t, () => K.away.greetPending);
 K.wait = (t) => wait(body, t);
 K.waitG = waitG;
 
-// Walking and turning on the spot are his travel's (travel-tasks.js).
+// Walking is his travel's (travel-tasks.js).
 const goTo = (...args) => K.goTo(...args);
-const turnTo = (face) => K.turnTo(face);
 
 // The range he may stand in where he is: his segment less 0.1 PX + 1, or the floor bounds.
 function rangeHere() {
@@ -185,8 +184,8 @@ function life() {
     () => !K.plan.on && K.lifeChecks.edgeRun && K.lifeChecks.edgeRun(),
     () => chill(),
     () => K.lifeChecks.dance && K.lifeChecks.dance(),
-    () => K.away.away && (K.lifeChecks.awayLife ? K.lifeChecks.awayLife() : windowLife(0.4)),
-    () => (K.lifeChecks.windowLife ? K.lifeChecks.windowLife() : windowLife(1)),
+    () => K.away.away && K.lifeChecks.awayLife(),
+    () => K.lifeChecks.windowLife(),
   ];
   return lifeLoop(body, checks, {
     log,
@@ -312,30 +311,6 @@ function chill() {
     })();
   }
   return K.lifeChecks.toSeat ? K.lifeChecks.toSeat(plan) : null;
-}
-
-// His own window life until his travel brings the full one: idle spells, looks, short walks
-// along what he stands on.
-function windowLife(quick) {
-  return (function* spell() {
-    play('idle', 0.3);
-    yield* waitG((2 + 5 * rnd()) * quick);
-    const r = rnd();
-    if (r < 0.35) {
-      const [lo, hi] = rangeHere();
-      const want = clamp(body.pos.x + (rnd() < 0.5 ? -1 : 1) * (0.8 + 2 * rnd()) * PX, lo, hi);
-      const x = win.apart ? win.apart.spot(want, body.pos.y, lo, hi) : want;
-      if (x !== null && Number.isFinite(x) && Math.abs(x - body.pos.x) > 0.3 * PX) {
-        if (win.apart) win.apart.claim(x, body.pos.y);
-        yield* goTo(x, 'walk', 'a stroll');
-      }
-    } else if (r < 0.5) {
-      yield* turnTo(-body.face);
-    } else if (r < 0.6 && K.actions.move_look_around) {
-      K.lock = armLock();
-      yield* once('move_look_around');
-    }
-  })();
 }
 
 // ---------------------------------------------------------------------------------------------

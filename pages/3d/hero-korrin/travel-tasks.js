@@ -4,6 +4,13 @@
 // the drag, the ledge sit, and the passes of his window and away life. They act on the page's
 // state object K (body, core, clips, electric look, measures) and place his holder through
 // K.flight while a flight or a drag carries him.
+//
+// What the other parts of his page may plug in (each optional): K.moves.draw() gives a move task
+// for a pass up top, or null; K.edgeRun {due(), task(), later(s)} is the screen-edge run, its due
+// test, its task and a delay of its next try; K.lifeChecks.click(at) is a press released without
+// a drag. installTravel fills K.lifeChecks power, windowLife, awayLife, comeDown and released,
+// K.goTo, K.turnTo, K.land, K.travelEnd, the drag's K.dragPress / dragMove / dragRelease, and
+// K.travel with every task.
 import { clamp } from '../companion/segments.js';
 import { stagePoint } from '../companion/page.js';
 import { armLock } from './korrin-feet.js';
@@ -668,6 +675,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
       t += body.dt || 0;
       body.pos.y = y0 - drop * Math.min(1, t / t1);
     }
+    if (body.support.kind === 'air') core.standOn({ on: 'floor' }, body.pos.x);
     body.pos.y = ground();
     if (K.electric) K.electric.burst(body.pos.x, body.pos.y, body.clock);
     yield* K.once('power_land', 0.1);

@@ -177,3 +177,19 @@ test('window life goes up to a top by jump and by wall run, never the same way t
   for (let i = 1; i < ups.length; i++) assert.notEqual(ups[i], ups[i - 1]);
   assert.ok(ups.some((l) => l === 'up: wall run to window 1') && ups.some((l) => l === 'up: jump to window 1'));
 });
+
+test('a fall from 5 PX ends dizzy about 40% of the time, one from 3 PX never', async () => {
+  const dizzy = async (height, seed) => {
+    const s = await makeKorrin({ x: 500, seed });
+    s.body.pos.y = height * PX;
+    s.run(s.core.fall(0, 'a test drop', 0));
+    let seen = false;
+    s.runUntil(() => { seen = seen || s.K.current === 'dizzy'; return s.idle(); });
+    assert.ok(s.lines.includes('fall: landed on the floor'));
+    return seen;
+  };
+  let high = 0;
+  for (let seed = 1; seed <= 40; seed++) if (await dizzy(5, seed)) high += 1;
+  assert.ok(high >= 8 && high <= 24, `${high} of 40 falls from 5 PX ended dizzy`);
+  for (let seed = 1; seed <= 15; seed++) assert.equal(await dizzy(3, seed), false);
+});
