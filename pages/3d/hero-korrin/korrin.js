@@ -495,8 +495,13 @@ function frame(dt) {
   body.dt = dt;
   body.clock += dt;
   body.frame += 1;
-  core.taskFrame();
-  if (K.afterTask) K.afterTask();
+  // A task that throws is gone (life takes over next frame); the pose, the drawing and the box
+  // of this frame still happen, and the error is the frame loop's to count and log.
+  let stepError = null;
+  try {
+    core.taskFrame();
+    if (K.afterTask) K.afterTask();
+  } catch (err) { stepError = err; }
   core.ease(dt);
   const view = K.view;
   view.holder.position.set(body.pos.x + body.ride.x, body.pos.y + body.ride.y, 0);
@@ -536,6 +541,7 @@ function frame(dt) {
     post('rect', r);
     if (win.apart) win.apart.mine(r, body.pos.x, body.pos.y);
   }
+  if (stepError) throw stepError;
 }
 
 function footLock() {

@@ -133,3 +133,39 @@ test('a run measured at 1.3 times the walk is refused: no run', async () => {
     assert.ok(sp.sprint, 'the sprint is still there');
   });
 });
+
+test('an error thrown in a frame is logged once per 5 s and his frames go on', async () => {
+  await withKorrin({}, async (s) => {
+    await s.runFor(500);
+    await s.korrin(() => {
+      const K = window.__korrin;
+      K.core.run((function* broken() { for (;;) { yield; throw new Error('a broken step'); } })(), 'broken');
+      K.lifeChecks.windowLife = () => { throw new Error('a broken life'); };
+    });
+    const before = (await s.posts('rect')).length;
+    await s.runFor(6000);
+    const errors = (await s.logs()).filter((l) => / error in a frame \(\d+ so far\): /.test(l));
+    assert.equal(errors.length, 2, errors.join('\n'));
+    assert.match(errors[0], / error in a frame \(1 so far\): a broken step Error: a broken step \| at /);
+    assert.ok((await s.posts('rect')).length - before >= 55, 'the body box still goes out every 0.1 s');
+  });
+});
+
+test('the stage\'s own words never stand in for the greeting; the user\'s pick does', async () => {
+  await withKorrin({}, async (s) => {
+    await s.runFor(500);
+    const back = async (word, fromStage) => {
+      await s.call('korrinIdle', 120);
+      await s.runFor(1000);
+      if (fromStage) await s.call('korrinCommand', word, true);
+      else await s.call('korrinCommand', word);
+      await s.runFor(500);
+      await s.call('korrinIdle', 0);
+      return (await s.logs()).filter((l) => / user back after /.test(l)).at(-1);
+    };
+    assert.match(await back('stretch', true), /user back after \d+ s$/);
+    await s.runFor(3000);
+    assert.ok((await s.logs()).some((l) => / greet: a wave for the user's return$/.test(l)));
+    assert.match(await back('stretch', false), /user back after \d+ s \(by a command: no greet\)$/);
+  });
+});
