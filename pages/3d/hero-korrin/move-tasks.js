@@ -49,6 +49,28 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
     if (p && p[name]) p[name].visible = on;
   };
 
+  // His things in a steal: the tennis ball drawn three times its size, or the spark, riding his
+  // right hand; only one ever shows.
+  const stolen = {};
+  K.showStolen = (name, shown) => {
+    const p = props();
+    const hand = K.bones && K.bones.R_Hand;
+    if (!p || !hand) return;
+    if (!stolen.ball) {
+      stolen['korrin-ball'] = p.tennis.clone();
+      stolen['korrin-ball'].material = p.tennis.material.clone();
+      stolen['korrin-ball'].scale.setScalar(3);
+      stolen['korrin-spark'] = new THREE.Mesh(new THREE.SphereGeometry(0.03 * M.H, 12, 8), new THREE.MeshBasicMaterial({ color: 0x24d9f2 }));
+      stolen.ball = true;
+      for (const k of ['korrin-ball', 'korrin-spark']) {
+        stolen[k].position.set(0, 0.01 * M.H, 0.01 * M.H);
+        stolen[k].visible = false;
+        hand.add(stolen[k]);
+      }
+    }
+    for (const k of ['korrin-ball', 'korrin-spark']) stolen[k].visible = shown && k === name;
+  };
+
   const seg = () => core.segmentUnderFeet();
   const world = () => ({ segs: core.segs, wins: core.wins, scr: core.scr, bounds: core.bounds(), px: PX, S: (K.M && K.M.S) || 1 });
   const chillOn = () => !!(K.plan && K.plan.on);

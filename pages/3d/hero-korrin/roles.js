@@ -208,7 +208,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
         else if (kind === 'wait') runChase(holdTask(), 'chase');
         else if (kind === 'stalk') runChase(stalk(), 'chase');
       },
-      object: (name, shown) => { K.stolen = shown ? name : ''; },
+      object: (name, shown) => { if (K.showStolen) K.showStolen(name, shown); },
       tagStart: () => {
         if (K.away.away) K.away.away = false;
         if (K.away.greetPending) K.away.takeGreeting();

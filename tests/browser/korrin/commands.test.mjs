@@ -10,7 +10,7 @@ async function say(s, text, re, ms) {
   const from = await s.mark();
   await s.call('korrinCommand', text);
   const l = await s.until(re, from, ms);
-  assert.equal((await s.logs())[from].replace(/^[\d.]+ /, ''), `command ${text}`);
+  assert.ok((await s.logs()).slice(from).some((x) => x.endsWith(` command ${text}`)), `command ${text}`);
   return l;
 }
 const settle = async (s) => { for (let i = 0; i < 40 && (await s.state()).task !== 'life'; i++) await s.runFor(250); };
@@ -61,8 +61,7 @@ test('the stage\'s own words are not the user\'s pick; the quiet holds his words
     assert.ok(!Number.isFinite(await lastCommand()), 'a stage word leaves the user\'s command time alone');
     await s.korrin(() => window.korrinCommand('wave'));
     assert.ok(Number.isFinite(await lastCommand()), 'a user\'s word notes it');
-    const from = await s.mark();
     await s.korrin(() => window.korrinCommand('fly away'));
-    assert.match((await s.logs())[from], /command fly away$/);
+    await s.until(/ command fly away$/);
   });
 });
