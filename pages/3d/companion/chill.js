@@ -63,3 +63,30 @@ export function createHomeWatch({ pet = 'he', giveUpMs = HOME_GIVE_UP_MS } = {})
 
 // The Chill report's gate: a text posted only when it changed, at most one per 500 ms.
 export const chillReportGate = () => reportThrottle(REPORT_GAP_MS);
+
+// Whether a hero sent to the plank (TimeOut's branch mode) is stuck: not on it, and either two
+// reports in a row found no way to it, or he has been off it for 15 s without coming more than
+// 0.1 PX nearer or farther since that clock last restarted.
+export const CHILL_LATE_MS = 15000;
+export function createStuckWatch({ px, lateMs = CHILL_LATE_MS }) {
+  let noWay = 0;
+  let since = null;
+  let dist0 = 0;
+  return {
+    // plankSeat: his seat is the plank in branch mode; onIt; way: a way to it was found; dist:
+    // how far he is from the seat (pt).
+    report(now, { plankSeat, onIt, way, dist }) {
+      if (!plankSeat || onIt) {
+        noWay = 0;
+        since = null;
+        return false;
+      }
+      noWay = way ? 0 : noWay + 1;
+      if (since === null || Math.abs(dist - dist0) > 0.1 * px) {
+        since = now;
+        dist0 = dist;
+      }
+      return noWay >= 2 || now - since >= lateMs;
+    },
+  };
+}

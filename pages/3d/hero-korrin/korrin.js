@@ -9,7 +9,7 @@ import { SEGMENT_RULES, clamp } from '../companion/segments.js';
 import { lifeLoop } from '../companion/life.js';
 import { wait, waitUnless } from '../companion/tasks.js';
 import { createQuiet, quietWord, quietGone, quietBack, holds } from '../companion/quiet.js';
-import { sanitizeChillPlan, createHomeWatch, chillReportGate, OFF_PLAN } from '../companion/chill.js';
+import { sanitizeChillPlan, createHomeWatch, chillReportGate, createStuckWatch, OFF_PLAN } from '../companion/chill.js';
 import { createAway } from '../companion/away.js';
 import { createLook } from '../companion/look.js';
 import { createLookView } from '../companion/look-view.js';
@@ -100,6 +100,7 @@ K.away = createAway({ awayS: AWAY_S, skipByCommand: true });
 K.home = createHomeWatch({ pet: 'he' });
 K.look = createLook({ px: PX, rnd });
 K.chillGate = chillReportGate();
+K.stuck = createStuckWatch({ px: PX });
 const body = core.body;
 core.scr.w = win.innerWidth; core.scr.h = win.innerHeight; core.scr.right = win.innerWidth;
 const inLife = () => body.mode === 'life';
@@ -398,7 +399,12 @@ function chillReport() {
       if (ways.length >= 64) break;
     }
     const at = core.onWindowTop() ? [body.support.id, Math.round(body.pos.x / 5) * 5] : null;
-    const stuck = K.plan.on && K.plan.mode === 'branch' && K.plan.win === PLANK_ID && !(at && at[0] === PLANK_ID) && !ways.some((w) => w[0] === PLANK_ID);
+    const seat = K.plan.on && K.plan.mode === 'branch' && K.plan.win === PLANK_ID;
+    const plankTop = seat ? (core.wins.find((w) => w && w.id === PLANK_ID) || { top: body.pos.y }).top : 0;
+    const stuck = K.stuck.report(Date.now(), {
+      plankSeat: seat, onIt: !!(at && at[0] === PLANK_ID), way: ways.some((w) => w[0] === PLANK_ID),
+      dist: Math.hypot(body.pos.x - K.plan.x, body.pos.y - plankTop),
+    });
     rep = { w: 0.6 * PX, ways, at, stuck, busy: body.mode === 'wall' || K.away.away || body.mode !== 'life' || K.pressed };
     K.lastReport = rep;
   }

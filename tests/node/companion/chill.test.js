@@ -49,3 +49,18 @@ test('Chill reports: a text goes out only when it changed, at most one per 500 m
   for (const [t, text] of offers) if (g.offer(text, t)) sent.push([t, text]);
   assert.deepEqual(sent, [[0, 'a'], [600, 'b'], [59100, 'c']]);
 });
+
+test('stuck on the way to the plank: two reports without a way, or 15 s without getting nearer', async () => {
+  const { createStuckWatch } = await importModule('3d/companion/chill.js');
+  const PX = 120;
+  const w = createStuckWatch({ px: PX });
+  const seat = { plankSeat: true, onIt: false };
+  assert.equal(w.report(0, { ...seat, way: false, dist: 500 }), false);
+  assert.equal(w.report(500, { ...seat, way: false, dist: 500 }), true, 'two in a row found no way');
+  assert.equal(w.report(1000, { ...seat, way: true, dist: 500 }), false);
+  assert.equal(w.report(14000, { ...seat, way: true, dist: 505 }), false);
+  assert.equal(w.report(15000, { ...seat, way: true, dist: 495 }), true, '15 s off it without coming 0.1 PX nearer');
+  assert.equal(w.report(15500, { ...seat, way: true, dist: 480 }), false, 'moving 12 pt or more restarts the clock');
+  assert.equal(w.report(16000, { ...seat, onIt: true, way: true, dist: 0 }), false);
+  assert.equal(w.report(16500, { plankSeat: false, onIt: false, way: false, dist: 0 }), false);
+});
