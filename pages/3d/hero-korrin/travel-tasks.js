@@ -337,6 +337,12 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     return yield* arrive(target, f);
   }
 
+  // Landed on a top: one time in four a cheer (the move set's rule when it is there).
+  function* landedCheer() {
+    const c = K.landingCheer ? K.landingCheer() : rnd() < 0.25 ? K.once('cheer') : null;
+    if (c) yield* c;
+  }
+
   // Up from the floor by a standing jump. want: the landing x wanted (his own, or a seat's).
   function* goUp(id, reason = 'up onto a window', want = body.pos.x, seat = false) {
     const c = pickUp(world(), id, want);
@@ -354,7 +360,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     K.look.glanceAt(c.x, c.seg.top + 0.3 * PX, 0.45, 'move', body.clock);
     yield* wait(0.45);
     const ok = yield* jump({ kind: 'win', id: c.seg.id, seg: c.seg, x: c.x, y: c.seg.top }, reason, seat);
-    if (ok && core.onWindowTop() && rnd() < 0.25) yield* K.once('cheer');
+    if (ok && core.onWindowTop()) yield* landedCheer();
     return ok;
   }
 
@@ -387,7 +393,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     }
     yield* goTo(z.from, 'walk', `to the edge facing window ${z.seg.id}`);
     const ok = yield* jump({ kind: 'win', id: z.seg.id, seg: z.seg, x: z.x, y: z.seg.top }, reason);
-    if (ok && rnd() < 0.25) yield* K.once('cheer');
+    if (ok && core.onWindowTop()) yield* landedCheer();
     return ok;
   }
 
@@ -535,7 +541,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     afterPower();
     if (!core.segmentUnderFeet()) { yield* core.fall(0, 'nothing under his feet', 0); return false; }
     yield* wait(0.3);
-    if (rnd() < 0.25) yield* K.once('cheer');
+    yield* landedCheer();
     return true;
   }
   function* wallDrop(why) {
