@@ -11,12 +11,13 @@ import { join } from 'node:path';
 const root = new URL('../../../', import.meta.url).pathname;
 const sh = (cmd, args) => execFileSync(cmd, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
 
-// Packages of the list (the part before "|").
+// Packages of the list the installer always brings. A "package|command" line is met on a fresh
+// machine by a command from elsewhere (Node.js from a tarball) that brings none of the package's
+// dependencies, so it pulls nothing in here even where this machine has the package.
 const listed = readFileSync(join(root, 'scripts/deps.txt'), 'utf8')
   .split('\n')
   .map((l) => l.trim())
-  .filter((l) => l && !l.startsWith('#'))
-  .map((l) => l.split('|')[0]);
+  .filter((l) => l && !l.startsWith('#') && !l.includes('|'));
 
 // The installed packages the list pulls in, through Depends and Pre-Depends (every installed
 // alternative counts; virtual names resolve to their installed providers).
@@ -48,9 +49,18 @@ function closure(start) {
   return seen;
 }
 
-const owner = (path) => sh('dpkg', ['-S', path]).split(':')[0].trim();
+const owner = (path) => {
+  try {
+    return sh('dpkg', ['-S', path]).split(':')[0].trim();
+  } catch (e) {
+    // Debian 12 merged /bin into /usr/bin, yet its packages may still name their files /bin/...
+    const alias = path.replace(/^\/usr\/(s?bin|lib)\//, '/$1/');
+    if (alias === path) throw e;
+    return sh('dpkg', ['-S', alias]).split(':')[0].trim();
+  }
+};
 
-test('every pkg-config module, CMake package and command comes with the installer list', () => {
+test('every pkg-config module, CMake package, command and data file comes with the installer list', () => {
   const have = closure(listed);
   const missing = [];
   const needs = [];
@@ -69,8 +79,14 @@ test('every pkg-config module, CMake package and command comes with the installe
   ]) {
     needs.push([`CMake package ${name}`, file]);
   }
+  // Read at run time, not found through a command or a library: the authority bundle the updater
+  // trusts by default (update-ca-certificates writes it), and the locale source the number
+  // formatting test builds a decimal-comma locale from.
+  needs.push(['authority bundle', '/usr/sbin/update-ca-certificates']);
+  needs.push(['locale source de_DE', '/usr/share/i18n/locales/de_DE']);
   const commands = ['Xvfb', 'openbox', 'xcompmgr', 'xdotool', 'import', 'xprop', 'xwininfo', 'xdpyinfo',
-    'xlogo', 'xclock', 'dbus-run-session', 'dbus-launch', 'flock', 'chromium', 'pkg-config', 'cmake', 'c++'];
+    'xlogo', 'xclock', 'dbus-run-session', 'dbus-launch', 'dbus-daemon', 'flock', 'unshare', 'nsenter', 'ip',
+    'ps', 'curl', 'openssl', '/usr/bin/python3', 'localedef', 'chromium', 'pkg-config', 'cmake', 'c++'];
   for (const c of commands) {
     let path;
     try {
