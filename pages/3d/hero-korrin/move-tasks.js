@@ -4,7 +4,7 @@
 import { PX, LIFE_YAW } from './travel-constants.js';
 import { armLock } from './korrin-feet.js';
 import { pickUp, pickZip } from './travel-pickers.js';
-import { movesFor, danceList, moveMemory, pickMove, markMove, pickForWord, drawLoops, pickCheer, catOnTop, landingCheer, recordMove, TENNIS_SWINGS, TENNIS_STANCE, CLAP } from './moves.js';
+import { movesFor, danceList, moveMemory, pickMove, markMove, pickForWord, drawLoops, pickCheer, catOnTop, recordMove, TENNIS_SWINGS, TENNIS_STANCE, CLAP } from './moves.js';
 import { danceDeck, reactionFor, reactionBlocks, REACTIONS } from './dance-deck.js';
 
 const r0 = (v) => Math.round(v);
@@ -350,7 +350,6 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
     if (w && catOnTop(box, w) && !M.catWasUp) M.pendingCheer = { event: 'the cat is up here', until: body.clock + 20 };
     M.catWasUp = !!(w && catOnTop(box, w));
   };
-  K.landingCheer = () => (landingCheer(K.tagRound, rnd) ? cheerNow('landed on a window top') : null);
 
   K.moves = {
     draw: () => {

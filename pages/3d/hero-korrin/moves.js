@@ -151,9 +151,6 @@ export function catOnTop(box, w) {
   return mid >= w.x0 && mid <= w.x1 && Math.abs(box[2] - w.top) <= 12;
 }
 
-// The landing cheer: one time in four, never in Play Tag.
-export const landingCheer = (inTag, rnd = Math.random) => !inTag && rnd() < 0.25;
-
 // A bounded diary of moves for diagnostics.
 export function recordMove(list, rec) {
   list.push(rec);

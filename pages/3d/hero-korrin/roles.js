@@ -9,7 +9,7 @@ import { WORDS, planWord, windowArg } from './commands.js';
 import { createChaseLink } from './chase-link.js';
 
 const r0 = (v) => Math.round(v);
-const ZAP = Object.freeze({ min: 0.7 * PX, max: 320, ms: 320 });
+const ZAP = Object.freeze({ min: 0.7 * PX, max: 320 });
 const TOY = Object.freeze({ fresh: 3, level: 2.2, short: 40, reach: 280, far: 560, gap: 0.9 });
 
 export function installRoles(K, { rnd = Math.random, win = typeof window !== 'undefined' ? window : null } = {}) {
@@ -102,6 +102,12 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     }
     return true;
   };
+  // A zap's aim: 0.7 PX to 320 pt from his hand, with a clear line.
+  function zapAim(p) {
+    const h = K.hand || [body.pos.x, body.pos.y + 0.6 * PX];
+    const d = Math.hypot(p[0] - h[0], p[1] - h[1]);
+    return d >= ZAP.min && d <= ZAP.max && clearLine(h, p) ? p : null;
+  }
   function toyAim() {
     const p = K.look.ptr;
     if (!p || body.clock - p.t > TOY.fresh) return null;
@@ -243,6 +249,11 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     while (Date.now() < link.st.at - (exit + 0.2) * 1000) yield;
     if (body.seated) { body.seated = false; yield* K.once('ledge_sit_exit'); }
     while (Date.now() < link.st.at) yield;
+    // The zap gag at the cat, never two chases running.
+    const cat = K.look.cat;
+    const aim = !link.zapLast && cat && body.clock - cat.t <= 3 ? zapAim([cat.x, cat.y]) : null;
+    link.zapLast = !!aim;
+    if (aim) { yield* bolt(aim, 0); link.zap(); }
     const to = link.st.to;
     link.leaving();
     const ok = yield* T().leap({ kind: 'win', id: to.id, seg: to.seg, x: to.x, y: to.y }, true);
@@ -321,6 +332,10 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     }
     body.face = (peerBox() ? (peerBox()[0] + peerBox()[1]) / 2 : body.pos.x) >= body.pos.x ? 1 : -1;
     body.yawTo = body.face * LIFE_YAW;
+    // Unless the thing is his spark (in his hand already), a zap at her feet when the line is clear.
+    const pb = peerBox();
+    const feet = pb ? zapAim([body.pos.x < (pb[0] + pb[1]) / 2 ? pb[0] : pb[1], pb[2] + 4]) : null;
+    if (feet && link.st.object !== 'korrin-spark') { yield* bolt(feet, 0); link.zap(); }
     link.near();
     K.play('idle', 0.3);
     for (;;) yield;

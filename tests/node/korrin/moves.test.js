@@ -138,7 +138,6 @@ test('loops, cheers and the cat on his top', async () => {
   assert.equal(m.catOnTop([200, 260, 311, 360], w), true);
   assert.equal(m.catOnTop([200, 260, 313, 360], w), false, 'feet more than 12 pt off');
   assert.equal(m.catOnTop([480, 540, 300, 360], w), false, 'middle past the window');
-  assert.equal(m.landingCheer(true, () => 0), false, 'never in Play Tag');
   const list = [];
   for (let i = 0; i < 205; i++) m.recordMove(list, { i });
   assert.equal(list.length, 200);
