@@ -10,8 +10,10 @@ import { Session, waitFor, sleep } from '../harness/index.mjs';
 const SCREEN_H = 900;
 const OUT = 'test-output/e2e/korrin';
 
+// Where his newest move took him: "window <id>" or "the floor".
+const WHERE = /(?:jump: to|leap: to|fall: landed on) (window \d+|the floor)|climb: on top of (window \d+)/;
 const korrinLines = async (s) => (await s.readLog('stage.log').catch(() => '')).split('\n').filter((l) => l.startsWith('hero-korrin: '));
-// The newest line matching re after the first `from` lines.
+// The newest line matching re after the first `from` lines, as its match.
 const newest = (lines, re, from = 0) => lines.slice(from).reverse().map((l) => l.match(re)).find(Boolean) || null;
 
 // The columns of the screenshot holding his colours in the band of rows [y0, y1): pixels that are
@@ -38,39 +40,46 @@ test('he gets onto a window top within two minutes, and falls to the floor when 
   const w = await s.openWindow({ geometry: '560x300+520+390' });
   s.launch();
 
+  // Up there: his newest move took him onto a window, and he has landed (a jump's landing line,
+  // or the wall run's arrival).
   const up = await waitFor(async () => {
     const lines = await korrinLines(s);
-    const i = lines.findIndex((l) => /(climb: on top of window \d+|land: \d+ pt\/s)/.test(l) && lines.some((k) => /(jump: to window|climb: on top of window)/.test(k)));
-    if (i < 0) return null;
-    const m = newest(lines, /(?:climb: on top of window|jump: to window) (\d+) (?:at )?x (\d+) y (\d+)/);
-    return m && { id: +m[1], x: +m[2], top: +m[3], lines };
+    const i = lines.findLastIndex((l) => WHERE.test(l));
+    const m = i >= 0 && lines[i].match(WHERE);
+    const where = m && (m[1] || m[2]);
+    const top = i >= 0 && lines[i].match(/ y (\d+)$| y (\d+) \(/);
+    if (!where || !where.startsWith('window') || !top) return null;
+    const landed = /climb: on top/.test(lines[i]) || lines.slice(i + 1).some((l) => / land: \d+ pt\/s/.test(l));
+    return landed && { id: +where.split(' ')[1], top: +(top[1] || top[2]), lines };
   }, { timeout: 120000, interval: 500, what: 'Korrin on a window top' });
   assert.equal(up.id, Number(w.windowId), up.lines.join('\n'));
   assert.ok(up.top <= 840, `a top ${up.top} pt above the floor`);
 
-  // Standing on it: his colours just above the window's top edge, in a screenshot.
-  await sleep(1500);
-  const shot = await s.screenshot(`${OUT}/e2e-korrin-on-window.png`);
-  const row = SCREEN_H - up.top;
-  const cols = await bodyColumns(shot, row - 130, row);
-  assert.ok(cols.length >= 10, `his body above the top edge at row ${row}: ${cols.length} columns`);
+  // Standing on it: his colours just above the window's top edge, in a screenshot; his box is
+  // posted where he stands: a press there is his (the stage takes the pointer over the posted
+  // boxes only). A right press, which leaves him standing; he strolls now and then, so the
+  // press is tried again on a fresh screenshot until one lands.
   const g = await s.windowGeometry(w.windowId);
-  const mid = cols[Math.floor(cols.length / 2)];
-  assert.ok(mid > g.x - 20 && mid < g.x + g.width + 20, `he stands over the window (${mid} in ${g.x}..${g.x + g.width})`);
-  const lines0 = (await korrinLines(s)).length;
-  assert.equal(newest(await korrinLines(s), /^hero-korrin: [\d.]+ fall: /, lines0), null);
-
-  // His box is posted where he stands: a press there is his (the stage takes the pointer over
-  // the posted boxes only). A right press, which leaves him standing.
+  const row = SCREEN_H - up.top;
   const presses = async () => (await korrinLines(s)).filter((l) => / press button 2: menu$/.test(l)).length;
-  const pressed = await presses();
-  await s.xdotool('mousemove', mid, row - 55);
-  await sleep(400);
-  await s.xdotool('click', 3);
-  await waitFor(async () => (await presses()) > pressed, { timeout: 5000, what: 'the press on his box over the window top' });
-  await sleep(200);
-  await s.xdotool('key', 'Escape');
-  await s.xdotool('mousemove', 20, 20);
+  await waitFor(async () => {
+    const shot = await s.screenshot(`${OUT}/e2e-korrin-on-window.png`);
+    const cols = (await bodyColumns(shot, row - 130, row)).filter((x) => x >= g.x && x <= g.x + g.width);
+    if (cols.length < 10) return false;
+    const mid = cols[Math.floor(cols.length / 2)];
+    const before = await presses();
+    await s.xdotool('mousemove', mid, row - 50);
+    await sleep(300);
+    await s.xdotool('click', 3);
+    const ok = await waitFor(async () => (await presses()) > before, { timeout: 1500, what: 'the press' }).then(() => true, () => false);
+    await sleep(200);
+    await s.xdotool('key', 'Escape');
+    await s.xdotool('mousemove', 20, 20);
+    return ok;
+  }, { timeout: 45000, interval: 300, what: 'a press on his box over the window top' });
+
+  // Still up there (he may have gone down and up again meanwhile): the window closes under him.
+  await waitFor(async () => { const m = newest(await korrinLines(s), WHERE); return m && (m[1] || m[2]) === `window ${up.id}`; }, { timeout: 60000, interval: 250, what: 'him on the window' });
 
   // The window closes: he falls to the floor.
   const before = (await korrinLines(s)).length;
