@@ -93,12 +93,13 @@ PagePath page_path(const std::string& uri) {
   return {out, PathError::foreign};
 }
 
+// An error answer with an empty body: it lands in transparent frames over the user's desktop
+// (a companion whose page is missing), where any text would show; the status says it all.
 Response plain(int status, std::string reason) {
   Response r;
   r.status = status;
   r.reason = std::move(reason);
   r.headers["Content-Type"] = "text/plain; charset=utf-8";
-  r.body = r.reason;
   return r;
 }
 

@@ -53,6 +53,27 @@ void queue_task(std::function<void()> task) {
   g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)), free_task);
 }
 
+// Settings every page shares, whatever its window.
+GObjectPtr<WebKitSettings> page_settings() {
+  auto settings = adopt(webkit_settings_new());
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  if (const char* v = std::getenv("WOBBLIN_PAGE_CONSOLE"); v && std::string_view(v) == "1") {
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), TRUE);
+  }
+  return settings;
+}
+
+// Turns on one of WebKit's named features; a WebKit without it keeps its defaults.
+void enable_feature(WebKitSettings* settings, std::string_view id) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0, n = webkit_feature_list_get_length(features); i < n; ++i) {
+    WebKitFeature* f = webkit_feature_list_get(features, i);
+    if (id == webkit_feature_get_identifier(f)) webkit_settings_set_feature_enabled(settings, f, TRUE);
+  }
+  webkit_feature_list_unref(features);
+}
+
 bool our_page(const char* uri) {
   const std::string origin = std::string(kOrigin) + "/";
   return uri && std::string_view(uri).substr(0, origin.size()) == origin;
@@ -325,7 +346,8 @@ class GtkApp final : public AppBase {
   std::thread::id main_;
   std::string bridge_script_;
   GObjectPtr<WebKitWebContext> context_;
-  GObjectPtr<WebKitSettings> settings_;
+  GObjectPtr<WebKitSettings> settings_;        // opaque windows
+  GObjectPtr<WebKitSettings> clear_settings_;  // transparent windows
   WebKitUserScript* script_ = nullptr;  // shared by every content manager; boxed, not a GObject
   std::map<std::string, std::unique_ptr<Window>> windows_;
   Tray tray_;
@@ -353,16 +375,18 @@ Status GtkApp::init() {
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 
-  settings_ = adopt(webkit_settings_new());
   // Without real graphics hardware, accelerated compositing of a whole window costs several
-  // times what drawing without it does; with hardware, keep WebKit's own choice.
+  // times what drawing without it does; with hardware, keep WebKit's own choice. Transparent
+  // windows are composited all the same: WebKit's drawing without compositing blends each update
+  // over the window's last picture, so a spot that turns transparent keeps what was painted there
+  // (a walking companion leaves a trail of copies). They are told to recomposite only what changed.
+  settings_ = page_settings();
+  clear_settings_ = page_settings();
   if (is_software_renderer(probe_gl_renderer())) {
     webkit_settings_set_hardware_acceleration_policy(settings_.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
-  webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings_.get(), FALSE);
-  if (const char* v = std::getenv("WOBBLIN_PAGE_CONSOLE"); v && std::string_view(v) == "1") {
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings_.get(), TRUE);
+    webkit_settings_set_hardware_acceleration_policy(clear_settings_.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    enable_feature(clear_settings_.get(), "UseDamagingInformationForCompositing");
   }
 
   const std::string allow = std::string(kOrigin) + "/*";
@@ -521,7 +545,8 @@ Status GtkApp::create_window(const WindowOptions& o) {
     gtk_widget_set_app_paintable(w->window, TRUE);
   }
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
-                                         w->content.get(), "settings", settings_.get(), nullptr));
+                                         w->content.get(), "settings", o.transparent ? clear_settings_.get() : settings_.get(),
+                                         nullptr));
   if (o.transparent) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(w->view, &clear);

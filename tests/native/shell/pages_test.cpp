@@ -95,6 +95,8 @@ TEST_F(Scheme, AnswersPathsOutsideTheTable) {
     Response r = app.fetch("none", uri);
     EXPECT_EQ(r.status, status) << uri;
     EXPECT_EQ(r.headers.count("Content-Security-Policy"), 0u) << uri;
+    // These land in transparent frames over the desktop: no text to show there.
+    EXPECT_EQ(r.body, "") << uri;
   }
 }
 
