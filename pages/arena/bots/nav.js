@@ -180,14 +180,15 @@
     s.events = [];
     s.windows.forEach(function (w) { w.dragBy = -1; w.tx = 0; w.ty = 0; });
     // The probing player: seat 0 given the kit, with no knock, no carry and heavy = the carry.
+    // Built as a literal: a record filled key by key drops to V8's slow dictionary mode, and
+    // the probes read it some hundred thousand times a graph.
     var src = s.players[0];
-    var p = {};
-    Object.keys(src).forEach(function (key) {
-      if (key !== 'kb' && key !== 'kvx' && key !== 'carry' && key !== 'heavy') p[key] = src[key];
-    });
-    p.kit = kitId;
-    p.team = 0;
-    p.done = 0;
+    var p = {
+      id: src.id, kit: kitId, team: 0, x: src.x, y: src.y, vx: src.vx, vy: src.vy, face: src.face, gnd: src.gnd,
+      coyote: src.coyote, jbuf: src.jbuf, prevB: src.prevB, airJ: src.airJ, glide: src.glide, gl: src.gl,
+      dropW: src.dropW, dropT: src.dropT, stun: src.stun, landT: src.landT, pw: src.pw, anim: src.anim,
+      animT: src.animT, dg: src.dg, done: 0,
+    };
     if (heavy > 0) p.heavy = heavy;
     s.players = [p];
     return s;
