@@ -1,6 +1,7 @@
 // The bots benchmark's body, a classic script for Node and JavaScriptCore's shell: a cold route
 // graph per kit, the bots' per-tick work over whole matches, and a practice match in which the
-// player drags a window all along (every move of the window is a new layout for the graphs).
+// player drags a window all along (every move of the window is a new layout for the graphs),
+// and the worst bot tick of them all against the 4 ms aim.
 // It expects benchNow() in ms and benchPrint(line) to be defined.
 var benchBotsCore = function (P) {
   'use strict';
@@ -58,16 +59,36 @@ var benchBotsCore = function (P) {
       ' ms (aim < 4 ms: ' + (r.worst / 4).toFixed(2) + ' of the aim); making the bots (graphs built ahead) ' + r.made.toFixed(0) + ' ms');
   });
 
-  // Practice: seat 0 is the player, dragging window 2 back and forth while three bots play.
-  nav.clearCache();
+  // Practice: seat 0 is the player, dragging window 2 or 3 back and forth while the bots play
+  // (the practice line-up: every other kit, so each bot kit meets a moving desk somewhere).
+  var practiceLineUp = function (mode, kit, n) {
+    var others = kits.filter(function (k) { return k !== kit; }).concat([kit]);
+    var teams = mode === 'relay' ? [0, 1, 1, 0] : [0, 1, 2, 3];
+    return [{ id: 'you', kit: kit, team: teams[0] }].concat(others.slice(0, n - 1).map(function (k, i) {
+      return { id: 'bot' + (i + 1), kit: k, team: teams[i + 1] };
+    }));
+  };
   var dragging = function (s) {
     var t = s.tick;
     return { b: 0, drag: { w: 2 + ((t >> 6) & 1), x: 200 + ((t * 7) % 400), y: 450 + ((t * 3) % 200) } };
   };
-  var pr = timed({ mode: 'hill', seed: 7, players: lineUp(4) }, play.botFor, dragging, 600);
-  out.practice = pr;
-  benchPrint('practice while the player drags a window (600 ticks, 3 bots): mean ' + pr.mean.toFixed(2) + ' ms a bot tick, worst ' +
-    pr.worst.toFixed(1) + ' ms (aim < 4 ms: ' + (pr.worst / 4).toFixed(1) + ' of the aim)');
+  out.practice = {};
+  var worst = { ms: 0, where: '' };
+  Object.keys(out.modes).forEach(function (m) {
+    if (out.modes[m].worst > worst.ms) worst = { ms: out.modes[m].worst, where: m + ' bots' };
+  });
+  [['hill', 'wrenna', 4], ['hill', 'korrin', 4], ['relay', 'tufton', 4], ['raid', 'tavish', 2]].forEach(function (pc) {
+    nav.clearCache();
+    var r = timed({ mode: pc[0], seed: 7, players: practiceLineUp(pc[0], pc[1], pc[2]) }, play.botFor, dragging, 1800);
+    var name = pc[0] + ' practice as ' + pc[1];
+    out.practice[pc[0] + '-' + pc[1]] = r;
+    if (r.worst > worst.ms) worst = { ms: r.worst, where: name };
+    benchPrint(name + ', dragging a window (1800 ticks, ' + (pc[2] - 1) + ' bots): mean ' + (r.mean * 1000).toFixed(1) +
+      ' us a bot tick, worst ' + r.worst.toFixed(2) + ' ms (aim < 4 ms: ' + (r.worst / 4).toFixed(2) + ' of the aim)');
+  });
+  out.worst = worst;
+  benchPrint('worst bot tick of the run: ' + worst.ms.toFixed(2) + ' ms (' + worst.where + '); aim < 4 ms: ' + (worst.ms / 4).toFixed(2) +
+    ' of the aim');
   return out;
 };
 if (typeof module === 'object' && module.exports) module.exports = benchBotsCore;

@@ -25,8 +25,10 @@ if (fs.existsSync('/usr/bin/jsc')) {
   console.log('JavaScriptCore (/usr/bin/jsc):');
   process.stdout.write(text);
   const j = JSON.parse(text.trim().split('\n').pop().replace(/^ *result: /, ''));
-  console.log('JavaScriptCore / Node: cold graph (korrin) ' + (j.cold.korrin / node.cold.korrin).toFixed(2) + 'x, practice worst ' +
-    (j.practice.worst / node.practice.worst).toFixed(2) + 'x');
+  console.log('JavaScriptCore / Node: cold graph (korrin) ' + (j.cold.korrin / node.cold.korrin).toFixed(2) + 'x, worst bot tick ' +
+    (j.worst.ms / node.worst.ms).toFixed(2) + 'x');
+  const worst = j.worst.ms > node.worst.ms ? j.worst.ms : node.worst.ms;
+  console.log('worst bot tick in either engine: ' + worst.toFixed(2) + ' ms; aim < 4 ms: ' + (worst / 4).toFixed(2) + ' of the aim');
 } else {
   console.log('JavaScriptCore: no jsc shell installed (apt package libjavascriptcoregtk-4.0-bin)');
 }

@@ -19,6 +19,12 @@
   var EDGE_IN = 2 * 16;
   var MAX_GRAPHS = 96;
   var ACTION_TICKS = 600;
+  // Record sets the probe memo keeps per kit and speed (a deal's six z-orders and the desk in
+  // play), and how many of them one probe tries.
+  var MEMO_SETS = 8;
+  var MEMO_TRIES = 3;
+  // Ticks a probe record's box spans.
+  var CHUNK = 16;
 
   function abs(v) {
     return v < 0 ? -v | 0 : v;
@@ -128,32 +134,188 @@
   // move dragged windows, neither of which exists in a scratch, so only the player is stepped.
   function stepScratch(scratch, bits) {
     scratch.tick = (scratch.tick + 1) | 0;
-    scratch.events.length = 0;
+    if (scratch.events.length !== 0) scratch.events.length = 0;
     var p = scratch.players[0];
     kits.stepPlayer(scratch, 0, p.carry > 0 || p.heavy > 0 ? bits & ~PW : bits);
   }
 
-  // Plays one pattern from (x, the platform's top) in the scratch match. Returns the edge
-  // {to, x, ticks, pat, goal} or null. Optional hooks: reset(scratch) before the probe, and
-  // goal(scratch) after each tick, ending it as a goal edge (the Perch Run flag).
-  function probe(scratch, plats, si, x, pat, hooks) {
-    var plat = plats[si];
-    var p = resetScratch(scratch, x, plat.y, plat.w);
+  // Plays one pattern from (x, y) standing on gnd in the scratch match. Returns its record: the
+  // tick it stood again on (t, -1 when it never did in time), where (g, and ex from the start x),
+  // whether the goal hook ended it, and the boxes its feet swept, from the start: [x0, x1, y0, y1]
+  // a run of CHUNK ticks, each one from the last place of the one before, in `box`.
+  // Optional hooks: reset(scratch) before the probe, and goal(scratch) after each tick, ending it
+  // as a goal (the Perch Run flag).
+  function run(scratch, x, y, gnd, pat, hooks) {
+    var p = resetScratch(scratch, x, y, gnd);
     if (hooks) hooks.reset(scratch);
+    var rec = { x0: x, y0: y, g0: gnd, t: -1, g: AIR, ex: 0, goal: false, box: [], edge: null };
+    var x0 = x, x1 = x, y0 = y, y1 = y;
     var limit = pat.kind === 'climb' ? 500 : 260;
     var away = false;
     for (var t = 0; t < limit; t++) {
       stepScratch(scratch, bitsAt(pat, t));
-      if (hooks && hooks.goal(scratch)) return { to: -1, x: p.x, ticks: t + 1, pat: pat, goal: true };
+      if (p.x < x0) x0 = p.x; else if (p.x > x1) x1 = p.x;
+      if (p.y < y0) y0 = p.y; else if (p.y > y1) y1 = p.y;
+      if (hooks && hooks.goal(scratch)) { rec.t = t; rec.goal = true; break; }
+      if (t % CHUNK === CHUNK - 1) {
+        rec.box.push((x0 - x) | 0, (x1 - x) | 0, (y0 - y) | 0, (y1 - y) | 0);
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+      }
       if (p.gnd === AIR || p.pw.st !== 0) { away = true; continue; }
       if (!away || t < 1 || p.stun > 0) continue;
-      var to = platformUnder(plats, p.gnd, p.x);
-      if (to < 0 || to === si) return null;
-      var pl = plats[to];
-      if (p.x < ((pl.a - W.FOOT + LAND_MARGIN) | 0) || p.x > ((pl.b + W.FOOT - LAND_MARGIN) | 0)) return null;
-      return { to: to, x: p.x, ticks: t + 1, pat: pat };
+      rec.t = t;
+      rec.g = p.gnd;
+      break;
     }
-    return null;
+    rec.box.push((x0 - x) | 0, (x1 - x) | 0, (y0 - y) | 0, (y1 - y) | 0);
+    rec.ex = (p.x - x) | 0;
+    return rec;
+  }
+
+  // The edge a probe record gives from platform si: {to, x, ticks, pat, goal} or null. It lands on
+  // the first platform of its ground under its feet, which must differ from si, not too near its
+  // ends.
+  function edgeOf(rec, plats, si, pat) {
+    if (rec.t < 0) return null;
+    var x = (rec.x0 + rec.ex) | 0;
+    if (rec.goal) return { to: -1, x: x, ticks: rec.t + 1, pat: pat, goal: true };
+    var to = platformUnder(plats, rec.g, x);
+    if (to < 0 || to === si) return null;
+    var pl = plats[to];
+    if (x < ((pl.a - W.FOOT + LAND_MARGIN) | 0) || x > ((pl.b + W.FOOT - LAND_MARGIN) | 0)) return null;
+    // A record taken over keeps its edge while that stays the same (less for the collector).
+    var e = rec.edge;
+    if (e && e.to === to && e.x === x && e.pat === pat) return e;
+    return (rec.edge = { to: to, x: x, ticks: rec.t + 1, pat: pat });
+  }
+
+  function probe(scratch, plats, si, x, pat, hooks) {
+    var plat = plats[si];
+    return edgeOf(run(scratch, x, plat.y, plat.w, pat, hooks), plats, si, pat);
+  }
+
+  function clip(v, lo, hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+  }
+
+  // A probe reads the desk only through the tops under its feet (and the fall below them), the
+  // taskbar line, the desk's bounds and, climbing, the window sides beside its body, all within
+  // the boxes its feet swept plus a body's margin. Two starts whose desks look the same within
+  // those boxes (relative to each start: every top and side there, cut to the box, and where the
+  // bounds lie) play the same ticks shifted by the starts' distance, so a record is taken over
+  // instead of stepped again. A desk is {segs, windows, hw, bh} (the kit's half-width and height).
+  // The region one box of a record read, relative to its start: the tops its feet could touch
+  // (x +- FOOT, y down to a fall's tick below) and the window sides within a half-width of it.
+  // One shared record, filled in turn (the probes never nest).
+  var AROUND = { lo: 0, hi: 0, slo: 0, shi: 0, top: 0, bot: 0 };
+  function region(box, k, hw) {
+    var r = AROUND;
+    r.lo = (box[k] - W.FOOT - W.SUB) | 0; r.hi = (box[k + 1] + W.FOOT + W.SUB) | 0;
+    r.slo = (box[k] - hw - W.SUB) | 0; r.shi = (box[k + 1] + hw + W.SUB) | 0;
+    r.top = (box[k + 2] - W.SUB) | 0; r.bot = (box[k + 3] + W.MAX_FALL + W.SUB) | 0;
+    return r;
+  }
+
+  function sameAround(da, xa, ya, db, xb, yb, rec, sides) {
+    for (var k = 0; k < rec.box.length; k += 4) {
+      if (!sameIn(da, xa, ya, db, xb, yb, region(rec.box, k, da.hw), sides)) return false;
+    }
+    return true;
+  }
+
+  function sameIn(da, xa, ya, db, xb, yb, r, sides) {
+    var lo = r.lo, hi = r.hi, top = r.top, bot = r.bot;
+    if (clip((da.hw - xa) | 0, lo, hi) !== clip((db.hw - xb) | 0, lo, hi)) return false;
+    if (clip((W.WORLD_W - da.hw - xa) | 0, lo, hi) !== clip((W.WORLD_W - db.hw - xb) | 0, lo, hi)) return false;
+    if (clip((da.bh - ya) | 0, top, bot) !== clip((db.bh - yb) | 0, top, bot)) return false;
+    if (clip((W.TASKBAR_Y - ya) | 0, top, bot) !== clip((W.TASKBAR_Y - yb) | 0, top, bot)) return false;
+    var A = da.segs, B = db.segs;
+    var i = 0, j = 0;
+    for (;;) {
+      while (i < A.length && !segIn(A[i], xa, ya, r)) i++;
+      while (j < B.length && !segIn(B[j], xb, yb, r)) j++;
+      if (i === A.length || j === B.length) {
+        if (i !== A.length || j !== B.length) return false;
+        break;
+      }
+      var sa = A[i++], sb = B[j++];
+      if (sa.w !== sb.w || ((sa.y - ya) | 0) !== ((sb.y - yb) | 0) ||
+        clip((sa.a - xa) | 0, lo, hi) !== clip((sb.a - xb) | 0, lo, hi) ||
+        clip((sa.b - xa) | 0, lo, hi) !== clip((sb.b - xb) | 0, lo, hi)) return false;
+    }
+    if (!sides) return true;
+    lo = r.slo; hi = r.shi;
+    A = da.windows; B = db.windows;
+    i = 0; j = 0;
+    for (;;) {
+      while (i < A.length && !sideIn(A[i], xa, ya, r)) i++;
+      while (j < B.length && !sideIn(B[j], xb, yb, r)) j++;
+      if (i === A.length || j === B.length) return i === A.length && j === B.length;
+      var wa = A[i++], wb = B[j++];
+      if (wa.id !== wb.id || wa.z !== wb.z ||
+        clip((wa.y - ya) | 0, top, bot) !== clip((wb.y - yb) | 0, top, bot) ||
+        clip((wa.y + wa.h - ya) | 0, top, bot) !== clip((wb.y + wb.h - yb) | 0, top, bot) ||
+        clip((wa.x - xa) | 0, lo, hi) !== clip((wb.x - xb) | 0, lo, hi) ||
+        clip((wa.x + wa.w - xa) | 0, lo, hi) !== clip((wb.x + wb.w - xb) | 0, lo, hi)) return false;
+    }
+  }
+
+  function segIn(sg, x, y, r) {
+    var sy = (sg.y - y) | 0;
+    return sy >= r.top && sy <= r.bot && ((sg.a - x) | 0) < r.hi && ((sg.b - x) | 0) > r.lo;
+  }
+
+  function sideIn(win, x, y, r) {
+    var wt = (win.y - y) | 0, wb = (win.y + win.h - y) | 0;
+    if (wt > r.bot || wb < r.top) return false;
+    var l = (win.x - x) | 0, rr = (win.x + win.w - x) | 0;
+    return (l >= r.slo && l <= r.shi) || (rr >= r.slo && rr <= r.shi);
+  }
+
+  // What differs between two desks of the same windows: the tops found in only one of them and
+  // both states of every window moved, resized or restacked. Null when the window lists differ.
+  function changesOf(da, db) {
+    if (da.windows.length !== db.windows.length) return null;
+    var segs = [];
+    function only(A, B) {
+      A.forEach(function (sa) {
+        if (!B.some(function (sb) { return sb.w === sa.w && sb.y === sa.y && sb.a === sa.a && sb.b === sa.b; })) segs.push(sa);
+      });
+    }
+    only(da.segs, db.segs);
+    only(db.segs, da.segs);
+    var wins = [];
+    da.windows.forEach(function (wa, i) {
+      var wb = db.windows[i];
+      if (wa.id !== wb.id || wa.x !== wb.x || wa.y !== wb.y || wa.w !== wb.w || wa.h !== wb.h || wa.z !== wb.z) wins.push(wa, wb);
+    });
+    return { segs: segs, windows: wins };
+  }
+
+  // For a start at the same place on both desks: surely the same when no change lies in the box
+  // read (else the tops there are compared).
+  function untouched(ch, x, y, rec, hw, sides) {
+    for (var k = 0; k < rec.box.length; k += 4) {
+      var r = region(rec.box, k, hw);
+      var i;
+      for (i = 0; i < ch.segs.length; i++) if (segIn(ch.segs[i], x, y, r)) return false;
+      if (sides) for (i = 0; i < ch.windows.length; i++) if (sideIn(ch.windows[i], x, y, r)) return false;
+    }
+    return true;
+  }
+
+  // The record for a start, taken over from a candidate (made on desk dCand, whose changes to
+  // this desk are ch when known) when the desk around both looks the same.
+  function moved(cand, dCand, ch, desk, x, y, gnd, sides) {
+    if (!cand || cand.g0 !== gnd) return null;
+    var here = cand.x0 === x && cand.y0 === y;
+    var quick = ch && here && untouched(ch, x, y, cand, desk.hw, sides);
+    if (!quick && !sameAround(dCand, cand.x0, cand.y0, desk, x, y, cand, sides)) return null;
+    if (here) return cand;
+    return {
+      x0: x, y0: y, g0: gnd, t: cand.t, g: cand.g, ex: cand.ex, goal: false, box: cand.box, edge: null,
+    };
   }
 
   // Which patterns are probed from sample j of platform si.
@@ -194,8 +356,18 @@
     return s;
   }
 
-  // Probes every allowed pattern from every sample.
-  function buildGraph(kitId, heavy, scratch, patterns, hooks) {
+  function presses(pat, bit) {
+    return pat.runs.some(function (r) { return (r[1] & bit) !== 0; });
+  }
+
+  // Probes every allowed pattern from every sample. With `memo` (per kit and speed: the records of
+  // the last few graphs built, `sets`, newest first), a probe is taken over instead of stepped
+  // when the desk around it looks the same as around the same sample on one of those desks
+  // (relative to its window, which a drag moves with its samples; the desks with the fewest
+  // changes are tried first) or as around the sample before it on this platform; this graph's
+  // records then join the memo. A door opened in a probe would read its window from afar, so the
+  // door kit's power patterns are always stepped (it has none today).
+  function buildGraph(kitId, heavy, scratch, patterns, hooks, memo) {
     var k = kits.kitOf(kitId);
     var plats = platformsOf(scratch);
     var samples = [];
@@ -209,29 +381,76 @@
     });
     var edges = new Array(n);
     var owner = new Array(n);
-    plats.forEach(function (pl, si) {
+    var desk = { segs: world.segs(scratch), windows: scratch.windows, hw: k.bw >> 1, bh: k.bh };
+    var bases = memo ? basesFor(memo, desk) : [];
+    var bySample = memo && new Map();
+    var sides = patterns.map(function (pat) { return k.power === 'climb' && presses(pat, PW); });
+    var reuse = patterns.map(function (pat) { return !!memo && !hooks && !(k.power === 'door' && presses(pat, PW)); });
+    var olds = new Array(bases.length);
+    for (var si = 0; si < plats.length; si++) {
+      var pl = plats[si];
       var xs = samples[si];
-      xs.forEach(function (x, j) {
-        owner[offsets[si] + j] = si;
+      var baseX = pl.w >= 0 ? scratch.windows[pl.w].x : 0;
+      var prev = null;
+      for (var j = 0; j < xs.length; j++) {
+        var x = xs[j];
+        var v = offsets[si] + j;
+        owner[v] = si;
+        var key = (pl.w + 2) * 0x100000 + ((x - baseX) | 0);
+        for (var bi = 0; bi < bases.length; bi++) olds[bi] = bases[bi].set.bySample.get(key);
+        var recs = [];
         var list = [];
-        patterns.forEach(function (pat) {
-          if (!allowed(scratch, plats, si, xs, j, pat)) return;
-          var e = probe(scratch, plats, si, x, pat, hooks);
+        for (var pi = 0; pi < patterns.length; pi++) {
+          var pat = patterns[pi];
+          if (!allowed(scratch, plats, si, xs, j, pat)) continue;
+          var rec = null;
+          if (reuse[pi]) {
+            for (bi = 0; bi < bases.length && !rec; bi++) {
+              var old = olds[bi];
+              rec = moved(old && old[pat.i], bases[bi].set.desk, bases[bi].changes, desk, x, pl.y, pl.w, sides[pi]);
+            }
+            if (!rec) rec = moved(prev && prev[pat.i], desk, null, desk, x, pl.y, pl.w, sides[pi]);
+          }
+          if (!rec) rec = run(scratch, x, pl.y, pl.w, pat, hooks);
+          recs[pat.i] = rec;
+          var e = edgeOf(rec, plats, si, pat);
           if (e) list.push(e);
-        });
-        edges[offsets[si] + j] = list;
-      });
-    });
+        }
+        if (bySample) bySample.set(key, recs);
+        prev = recs;
+        edges[v] = list;
+      }
+    }
+    if (memo) {
+      memo.sets.unshift({ desk: desk, bySample: bySample });
+      if (memo.sets.length > MEMO_SETS) memo.sets.pop();
+    }
     return { kit: kitId, platforms: plats, samples: samples, edges: edges, offsets: offsets, owner: owner, n: n, carry: heavy };
   }
 
+  // The memo's record sets in the order they are tried: fewest changes to this desk first (the
+  // newest of equals), each with its changes.
+  function basesFor(memo, desk) {
+    var list = memo.sets.map(function (set) {
+      var ch = changesOf(set.desk, desk);
+      return { set: set, changes: ch, size: ch ? ch.segs.length + ch.windows.length : INF };
+    });
+    list.sort(function (a, b) { return a.size - b.size; });
+    return list.slice(0, MEMO_TRIES);
+  }
+
   var cache = new Map();
+  var memos = new Map();
   function graphFor(state, kitId, carry) {
     var heavy = carry > 0 ? carry : 0;
-    var key = kitId + '|' + heavy + '|' + layoutKey(state);
+    var kh = kitId + '|' + heavy;
+    var key = kh + '|' + layoutKey(state);
     var g = cache.get(key);
     if (g) return g;
-    g = buildGraph(kitId, heavy, scratchOf(state, kitId, heavy, false), patternsFor(kitId), null);
+    var memo = memos.get(kh);
+    if (!memo) memos.set(kh, (memo = { sets: [], patterns: null }));
+    if (!memo.patterns) memo.patterns = patternsFor(kitId);
+    g = buildGraph(kitId, heavy, scratchOf(state, kitId, heavy, false), memo.patterns, null, memo);
     cache.set(key, g);
     if (cache.size > MAX_GRAPHS) cache.delete(cache.keys().next().value);
     return g;
@@ -240,8 +459,10 @@
   // Builds ahead, when a bot is made, the graphs it will need in play: for each carry speed, and
   // for each given z-order (a sparse list of new z values by window index). A graph is the same
   // whenever it is built, so this changes no decision, only when the probing is paid for.
+  // The z-orders are taken last to first, so that with the deals' list (the current order first)
+  // the probe memo is left on the current desk.
   function warm(state, kitId, speeds, zOrders) {
-    (zOrders || [null]).forEach(function (zs) {
+    (zOrders || [null]).slice().reverse().forEach(function (zs) {
       var st = state;
       if (zs) {
         st = Object.assign({}, state, {
@@ -513,7 +734,7 @@
     Heap: Heap,
     standOf: standOf,
     createNav: createNav,
-    clearCache: function () { cache.clear(); },
+    clearCache: function () { cache.clear(); memos.clear(); },
   };
   parts.nav = api;
   if (typeof module === 'object' && module.exports) module.exports = api;

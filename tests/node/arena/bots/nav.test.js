@@ -80,3 +80,59 @@ test('a blink kit blinks only as its first move and only with its power ready', 
     }
   }
 });
+
+// Every edge of a graph as plain values: [vertex, to, x, ticks, pattern].
+function edgeList(g) {
+  const out = [];
+  g.edges.forEach((list, v) => list.forEach((e) => out.push([v, e.to, e.x, e.ticks, e.pat.i])));
+  return { platforms: g.platforms, samples: g.samples, edges: out };
+}
+
+test('a graph taken over from the probe memo is the graph probed afresh, through drags and restacks', () => {
+  // Desks of the arena met in turn: a window dragged in steps across others, onto a taskbar
+  // edge and the desk's sides, down to the taskbar line, a restack, and back home.
+  const s = A.createMatch({ mode: 'hill', seed: 7, players: [{ id: 1, kit: 'korrin' }, { id: 2, kit: 'tavish' }] });
+  const home = s.windows.map((w) => [w.x, w.y, w.z]);
+  const moves = [[2, 12, 0], [2, 12, -12], [2, 160, -96], [2, 12, 0], [3, -900, -190], [3, -12, 12], [2, -1500, 0], [2, 0, 84],
+    [4, 1150, 0], [4, 12, 0], [2, 0, -300]];
+  const desks = [];
+  const at = () => desks.push(s.windows.map((w) => ({ ...w })));
+  at();
+  for (const [w, dx, dy] of moves) {
+    const win = s.windows[w];
+    win.x = Math.max(0, Math.min(25600 - win.w, win.x + dx * 16));
+    win.y = Math.min(852 * 16 - win.h, win.y + dy * 16);
+    at();
+  }
+  [[6, 8], [7, 6], [8, 7]].forEach(([w, z]) => { s.windows[w].z = z; });
+  at();
+  s.windows.forEach((w, i) => { [w.x, w.y, w.z] = home[i]; });
+  at();
+  for (const [kit, carry] of [['korrin', 0], ['tufton', 0], ['wrenna', 0], ['tavish', 0], ['korrin', 54]]) {
+    nav.clearCache();
+    for (const [d, wins] of desks.entries()) {
+      const st = { ...s, windows: wins, _seg: null };
+      const fresh = nav.buildGraph(kit, carry, nav.scratchOf(st, kit, carry, false), nav.patternsFor(kit), null);
+      assert.deepEqual(edgeList(nav.graphFor(st, kit, carry)), edgeList(fresh), kit + ' carry ' + carry + ', desk ' + d);
+    }
+  }
+});
+
+test('the probe memo of a climbing kit sees a window side come within reach of its climb', () => {
+  // A tall window in front slides toward the one climbed from the taskbar; its top stays far
+  // above, so only its side tells the probes apart (the front-most side is climbed).
+  nav.clearCache();
+  const s = match(['tufton'], [[600, 500, 200, 352, 1], [400, 200, 150, 652, 2]]);
+  const climbs = [];
+  for (let step = 0; step < 5; step++) {
+    s.windows[1].x = (400 + 12 * step) * 16;
+    s._seg = null;
+    const g = nav.graphFor(s, 'tufton', 0);
+    const fresh = nav.buildGraph('tufton', 0, nav.scratchOf(s, 'tufton', 0, false), nav.patternsFor('tufton'), null);
+    assert.deepEqual(edgeList(g), edgeList(fresh), 'step ' + step);
+    const tb = g.platforms.length - 1;
+    const j = g.samples[tb].indexOf(600 * 16);
+    climbs.push(g.edges[g.offsets[tb] + j].filter((e) => e.pat.kind === 'climb').map((e) => g.platforms[e.to].w));
+  }
+  assert.deepEqual(climbs, [[0], [0], [0], [1], [1]]);
+});
