@@ -584,7 +584,10 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     K.post('poll', true);
     if (K.electric) { K.electric.trail(true); K.electric.setGlow(1); }
     const plan = planFlight({ from: { x: body.pos.x, y: body.pos.y }, vs: 0, to: { x: wx, y: wy }, apex: body.pos.y + 8, xout: true });
-    const axisDown = (K.M && K.M.AXIS_DOWN && K.M.AXIS_DOWN[k01(side)]) ?? (side > 0 ? -Math.PI : Math.PI);
+    // Head first means head straight down the wall, on the side the run-down clip leans to; the
+    // roll makes up whatever the clip's own axis lacks.
+    const clipDown = K.M && K.M.AXIS_DOWN ? K.M.AXIS_DOWN[k01(side)] : null;
+    const axisDown = Number.isFinite(clipDown) && clipDown !== 0 ? Math.sign(clipDown) * Math.PI : side > 0 ? -Math.PI : Math.PI;
     body.yawTo = -side * (Math.PI / 2);
     body.yawRate = 12;
     let faded = false;

@@ -38,7 +38,8 @@ async function withStage(fn) {
 const state = (s) => s.korrin(() => {
   const K = window.__korrin;
   const b = K.body;
-  return { x: b.pos.x, y: b.pos.y, support: b.support && { ...b.support }, mode: b.mode, task: K.core.runner.name, clip: K.current };
+  const axis = K.bones.Head.matrixWorld.elements[13] - K.bones.Pelvis.matrixWorld.elements[13];
+  return { x: b.pos.x, y: b.pos.y, support: b.support && { ...b.support }, mode: b.mode, task: K.core.runner.name, clip: K.current, headBelow: axis < 0 };
 });
 // Starts one of his travel tasks by name with its arguments.
 const start = (s, name, ...args) => s.korrin(([n, a]) => { const K = window.__korrin; K.core.run(K.travel[n](...a), n); }, [name, args]);
@@ -167,5 +168,25 @@ test('a wall run takes him up a side onto the top, the toe on the wall drifting 
     assert.ok(drift <= 2, `a toe on the wall slid ${drift.toFixed(2)} pt`);
     await start(s, 'comeDown', 'down again');
     await runUntil(s, onFloor);
+  });
+});
+
+test('the run down a side goes over the edge head first, pushes off near the floor and lands upright', async () => {
+  await withStage(async (s) => {
+    await calm(s);
+    await s.call('korrinWindows', [win(5, 400, 900, 520, 0)]);
+    await start(s, 'goUp', 5);
+    await runUntil(s, onWin(5));
+    await start(s, 'down');
+    let headDown = false;
+    await runUntil(s, (x) => {
+      headDown = headDown || x.headBelow;
+      return onFloor(x);
+    });
+    for (const re of [/ down: over the edge$/, / down: push off the wall$/, / land: \d+ pt\/s, \w+, \w+$/]) assert.ok(await logged(s, re), String(re));
+    const after = await s.korrin(() => ({ roll: window.__korrin.view.holder.rotation.z, x: window.__korrin.body.pos.x }));
+    assert.equal(after.roll, 0, 'upright again');
+    assert.ok(after.x < 400 || after.x > 900, `beside the window at ${after.x}`);
+    assert.ok(headDown, 'head first on the side');
   });
 });
