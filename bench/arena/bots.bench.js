@@ -3,6 +3,7 @@
 // Usage: node bench/arena/bots.bench.js
 'use strict';
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 require('../../pages/arena/bots/play.js');
@@ -12,6 +13,8 @@ const core = require('./bots-core.js');
 globalThis.benchNow = () => performance.now();
 globalThis.benchPrint = (line) => console.log('  ' + line);
 
+// The figures are wall-clock: on a busy machine other processes lengthen the worst ticks.
+console.log('machine load (1 min): ' + os.loadavg()[0].toFixed(1) + ' on ' + os.cpus().length + ' cores');
 console.log('Node ' + process.version + ':');
 const node = core(globalThis.WobblinArenaParts);
 

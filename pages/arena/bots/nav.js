@@ -473,41 +473,45 @@
     });
   }
 
-  // Binary min-heap of [cost, vertex].
-  function Heap() { this.a = []; }
+  // Binary min-heap of [cost, vertex], kept in two parallel lists (no record a push).
+  function Heap() { this.c = []; this.v = []; }
   Heap.prototype.push = function (cost, v) {
-    var a = this.a;
-    var i = a.length;
-    var entry = [cost, v];
-    a.push(entry);
+    var c = this.c, vs = this.v;
+    var i = c.length;
+    c.push(cost);
+    vs.push(v);
     while (i > 0) {
       var up = (i - 1) >> 1;
-      if (a[up][0] <= cost) break;
-      a[i] = a[up];
+      if (c[up] <= cost) break;
+      c[i] = c[up];
+      vs[i] = vs[up];
       i = up;
     }
-    a[i] = entry;
+    c[i] = cost;
+    vs[i] = v;
   };
   Heap.prototype.pop = function () {
-    var a = this.a;
-    var top = a[0];
-    var last = a.pop();
-    if (a.length) {
+    var c = this.c, vs = this.v;
+    var top = [c[0], vs[0]];
+    var lastC = c.pop(), lastV = vs.pop();
+    if (c.length) {
       var i = 0;
-      var n = a.length;
+      var n = c.length;
       for (;;) {
         var l = 2 * i + 1;
         if (l >= n) break;
-        var c = l + 1 < n && a[l + 1][0] < a[l][0] ? l + 1 : l;
-        if (a[c][0] >= last[0]) break;
-        a[i] = a[c];
-        i = c;
+        var m = l + 1 < n && c[l + 1] < c[l] ? l + 1 : l;
+        if (c[m] >= lastC) break;
+        c[i] = c[m];
+        vs[i] = vs[m];
+        i = m;
       }
-      a[i] = last;
+      c[i] = lastC;
+      vs[i] = lastV;
     }
     return top;
   };
-  Heap.prototype.size = function () { return this.a.length; };
+  Heap.prototype.size = function () { return this.c.length; };
 
   function walkT(d, run) {
     var a = abs(d);
@@ -531,6 +535,7 @@
     var graphKey = '';
     var run = 0;
     var banned = {};
+    var anyBanned = false;
     var action = null;
     var flight = null;
     var lastOut = 0;
@@ -546,6 +551,7 @@
       graphKey = key;
       run = heavy > 0 ? heavy : kits.kitOf(p.kit).run;
       banned = {};
+      anyBanned = false;
       action = null;
       flight = null;
     }
@@ -581,21 +587,25 @@
       var act = null;
       var direct = goalWalk(goals, plats[s0], p.x);
       if (direct >= 0) { best = direct; act = { kind: 'direct' }; }
-      var dist = new Array(graph.n);
+      // Per vertex: best cost so far (-1 unreached), first action, whether it is a start sample,
+      // and its avoid penalty (-1 not yet summed).
+      var dist = new Int32Array(graph.n).fill(-1);
       var first = new Array(graph.n);
-      var start = new Array(graph.n);
+      var start = new Uint8Array(graph.n);
+      var penV = avoid && avoid.length ? new Int32Array(graph.n).fill(-1) : null;
       var heap = new Heap();
       var off0 = graph.offsets[s0];
       graph.samples[s0].forEach(function (x, j) {
         var v = off0 + j;
         var c = walkT((x - p.x) | 0, run);
-        if (dist[v] === undefined || c < dist[v]) {
+        if (dist[v] < 0 || c < dist[v]) {
           dist[v] = c;
           first[v] = { kind: 'sample', X: x };
-          start[v] = true;
+          start[v] = 1;
           heap.push(c, v);
         }
       });
+      var blinkOk = p.pw.cd === 0;
       while (heap.size()) {
         var top = heap.pop();
         var cost = top[0];
@@ -604,28 +614,35 @@
         var si = platformOfVertex(v);
         var j = v - graph.offsets[si];
         var X = graph.samples[si][j];
+        var isStart = start[v] === 1;
         var gw = goalWalk(goals, plats[si], X);
         if (gw >= 0 && cost + gw < best) {
           best = cost + gw;
-          act = start[v] ? { kind: 'sample', X: X } : first[v];
+          act = isStart ? { kind: 'sample', X: X } : first[v];
         }
         var list = graph.edges[v];
         for (var e = 0; e < list.length; e++) {
           var edge = list[e];
-          if (edge.pat.kind === 'blink' && !(start[v] && p.pw.cd === 0)) continue;
-          var key = si + ':' + X + ':' + edge.pat.i;
-          if (banned[key]) continue;
-          var a = start[v] ? { kind: 'pat', X: X, pat: edge.pat, expect: edge.to, key: key } : first[v];
+          if (edge.pat.kind === 'blink' && !(isStart && blinkOk)) continue;
+          var key = isStart || anyBanned ? si + ':' + X + ':' + edge.pat.i : '';
+          if (anyBanned && banned[key]) continue;
+          var a = isStart ? { kind: 'pat', X: X, pat: edge.pat, expect: edge.to, key: key } : first[v];
           var tp = plats[edge.to];
           var c0 = cost + edge.ticks + pen(avoid, tp, edge.x);
           var xs = graph.samples[edge.to];
+          var off = graph.offsets[edge.to];
           for (var k2 = 0; k2 < xs.length; k2++) {
-            var c2 = c0 + walkT((xs[k2] - edge.x) | 0, run) + pen(avoid, tp, xs[k2]);
-            var v2 = graph.offsets[edge.to] + k2;
-            if (dist[v2] === undefined || c2 < dist[v2]) {
+            var v2 = off + k2;
+            var pv = 0;
+            if (penV) {
+              pv = penV[v2];
+              if (pv < 0) pv = penV[v2] = pen(avoid, tp, xs[k2]);
+            }
+            var c2 = c0 + walkT((xs[k2] - edge.x) | 0, run) + pv;
+            if (dist[v2] < 0 || c2 < dist[v2]) {
               dist[v2] = c2;
               first[v2] = a;
-              start[v2] = false;
+              start[v2] = 0;
               heap.push(c2, v2);
             }
           }
@@ -677,7 +694,10 @@
           flight.t++;
           return out(bits);
         }
-        if (platformUnder(graph.platforms, p.gnd, p.x) !== flight.expect) banned[flight.key] = true;
+        if (platformUnder(graph.platforms, p.gnd, p.x) !== flight.expect) {
+          banned[flight.key] = true;
+          anyBanned = true;
+        }
         flight = null;
       }
       if (p.gnd === AIR || p.stun > 0 || busyPower(p) || p.kb > 0) return out(0);
