@@ -7,6 +7,7 @@ import { armLock } from './korrin-feet.js';
 import { pickUp, pickZip, landRange } from './travel-pickers.js';
 import { WORDS, planWord, windowArg } from './commands.js';
 import { createChaseLink } from './chase-link.js';
+import { huntLeapTo, tavishPace, TAG } from './tag-hunt.js';
 
 const r0 = (v) => Math.round(v);
 const ZAP = Object.freeze({ min: 0.7 * PX, max: 320 });
@@ -293,6 +294,18 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     const p = ap && ap.live().find((q) => q.name === link.st.peer || q.name === String(link.st.peer).split('-').pop());
     return p ? p.rect : null;
   };
+  // In a round: the power leap to where Tavish will be, at most every 6 s.
+  const looks = [];
+  let leapAt = -Infinity;
+  function* huntLeap(s) {
+    if (body.clock - leapAt < TAG.LEAP_GAP) return false;
+    const pace = looks.length > 1 ? tavishPace(looks[looks.length - 2], looks[looks.length - 1]) : null;
+    const x = huntLeapTo({ korrinX: body.pos.x, tavishX: s.x, pace, seg: s.seg || null, bounds: core.bounds() }, PX);
+    if (x === null) return false;
+    leapAt = body.clock;
+    log(`the hunt: power leap to ${s.kind === 'win' ? `window ${s.id}` : 'the floor'} x ${r0(x)} (Tavish x ${r0(s.x)}, pace ${r0(pace || 0)} pt/s)`);
+    return yield* T().leap(s.kind === 'win' ? { kind: 'win', id: s.id, seg: s.seg, x, y: s.seg.top } : { kind: 'floor', x, y: core.scr.floor });
+  }
   function* stalk() {
     let fails = 0;
     let routes = 0;
@@ -300,12 +313,16 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
       const box = peerBox();
       const s = surfaceOf(box);
       if (!s) { yield* K.wait(0.5); continue; }
+      looks.push({ t: body.clock, x: s.x, surface: s.kind === 'win' ? s.id : 'floor' });
+      if (looks.length > 2) looks.shift();
       const mine = core.onWindowTop() ? body.support.id : null;
       const same = (s.kind === 'floor' && mine === null) || (s.kind === 'win' && s.id === mine);
+      if (!same && link.tag && !(mine !== null && s.kind === 'win' && pickZip(world(), body, s.id)) && (yield* huntLeap(s))) continue;
       if (same) {
-        const near = (mine === null ? 1.5 : 3) * PX;
+        const near = (link.tag ? 0.3 : mine === null ? 1.5 : 3) * PX;
         const d = s.x - body.pos.x;
-        if (Math.abs(d) <= near) break;
+        // Beside Tavish he never holds in a round: the stage judges the tag from the bodies.
+        if (Math.abs(d) <= near) { if (link.tag) { yield* K.wait(0.2); continue; } break; }
         const x0 = body.pos.x;
         yield* K.goTo(s.x - Math.sign(d) * 0.8 * near, 'walk', 'the chase: toward her');
         if (Math.abs(body.pos.x - x0) < 2 && ++fails > 3) { link.drop('cannot get any closer', true); return; }
@@ -335,7 +352,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     // Unless the thing is his spark (in his hand already), a zap at her feet when the line is clear.
     const pb = peerBox();
     const feet = pb ? zapAim([body.pos.x < (pb[0] + pb[1]) / 2 ? pb[0] : pb[1], pb[2] + 4]) : null;
-    if (feet && link.st.object !== 'korrin-spark') { yield* bolt(feet, 0); link.zap(); }
+    if (feet && !link.tag && link.st.object !== 'korrin-spark') { yield* bolt(feet, 0); link.zap(); }
     link.near();
     K.play('idle', 0.3);
     for (;;) yield;
