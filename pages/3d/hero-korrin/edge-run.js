@@ -258,7 +258,7 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
   // The plan and its run, or the refusal.
   function* attempt(o) {
     const p = edgePlan(ctx(o));
-    if (p.refuse) return yield* refuse(p.refuse);
+    if (p.refuse) return yield* refuse(o.user ? p.refuse : `not now, ${p.refuse}`);
     return yield* run(p);
   }
 
