@@ -584,10 +584,10 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     K.post('poll', true);
     if (K.electric) { K.electric.trail(true); K.electric.setGlow(1); }
     const plan = planFlight({ from: { x: body.pos.x, y: body.pos.y }, vs: 0, to: { x: wx, y: wy }, apex: body.pos.y + 8, xout: true });
-    // Head first means head straight down the wall, on the side the run-down clip leans to; the
-    // roll makes up whatever the clip's own axis lacks.
+    // The run-down axis is the clip's own: he runs down with his soles on the wall, his body out
+    // from it and head first, as the wall run up holds him out from the side.
     const clipDown = K.M && K.M.AXIS_DOWN ? K.M.AXIS_DOWN[k01(side)] : null;
-    const axisDown = Number.isFinite(clipDown) && clipDown !== 0 ? Math.sign(clipDown) * Math.PI : side > 0 ? -Math.PI : Math.PI;
+    const axisDown = Number.isFinite(clipDown) ? clipDown : side > 0 ? -Math.PI : Math.PI;
     body.yawTo = -side * (Math.PI / 2);
     body.yawRate = 12;
     let faded = false;
