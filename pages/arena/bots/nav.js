@@ -141,28 +141,40 @@
 
   // Plays one pattern from (x, y) standing on gnd in the scratch match. Returns its record: the
   // tick it stood again on (t, -1 when it never did in time), where (g, and ex from the start x),
-  // whether the goal hook ended it, and the boxes its feet swept, from the start: [x0, x1, y0, y1]
-  // a run of CHUNK ticks, each one from the last place of the one before, in `box`.
+  // whether the goal hook ended it, the boxes its feet swept, from the start: [x0, x1, y0, y1] a
+  // run of CHUNK ticks, each one from the last place of the one before, in `box`, and the player
+  // at the end of each full run in `snap` (SNAP numbers each, places from the start).
   // Optional hooks: reset(scratch) before the probe, and goal(scratch) after each tick, ending it
-  // as a goal (the Perch Run flag).
-  function run(scratch, x, y, gnd, pat, hooks) {
+  // as a goal (the Perch Run flag). With `from` (a record whose first `runs` runs were found the
+  // same from here), it goes on from the end of those runs instead of playing them again.
+  function run(scratch, x, y, gnd, pat, hooks, from, runs) {
     var p = resetScratch(scratch, x, y, gnd);
     if (hooks) hooks.reset(scratch);
-    var rec = { x0: x, y0: y, g0: gnd, t: -1, g: AIR, ex: 0, goal: false, box: [], edge: null };
-    var x0 = x, x1 = x, y0 = y, y1 = y;
-    var limit = pat.kind === 'climb' ? 500 : 260;
+    var rec = { x0: x, y0: y, g0: gnd, t: -1, g: AIR, ex: 0, goal: false, box: [], snap: [], edge: null };
     var away = false;
-    for (var t = 0; t < limit; t++) {
+    var t0 = 0;
+    if (from) {
+      t0 = runs * CHUNK;
+      rec.box = from.box.slice(0, runs * 4);
+      rec.snap = from.snap.slice(0, runs * SNAP);
+      away = restore(p, from.snap, (runs - 1) * SNAP, x, y);
+      scratch.tick = t0;
+    }
+    var x0 = p.x, x1 = p.x, y0 = p.y, y1 = p.y;
+    var limit = pat.kind === 'climb' ? 500 : 260;
+    for (var t = t0; t < limit; t++) {
       stepScratch(scratch, bitsAt(pat, t));
       if (p.x < x0) x0 = p.x; else if (p.x > x1) x1 = p.x;
       if (p.y < y0) y0 = p.y; else if (p.y > y1) y1 = p.y;
       if (hooks && hooks.goal(scratch)) { rec.t = t; rec.goal = true; break; }
+      if (p.gnd === AIR || p.pw.st !== 0) away = true;
       if (t % CHUNK === CHUNK - 1) {
         rec.box.push((x0 - x) | 0, (x1 - x) | 0, (y0 - y) | 0, (y1 - y) | 0);
+        save(rec.snap, p, x, y, away);
         x0 = x1 = p.x;
         y0 = y1 = p.y;
       }
-      if (p.gnd === AIR || p.pw.st !== 0) { away = true; continue; }
+      if (p.gnd === AIR || p.pw.st !== 0) continue;
       if (!away || t < 1 || p.stun > 0) continue;
       rec.t = t;
       rec.g = p.gnd;
@@ -171,6 +183,24 @@
     rec.box.push((x0 - x) | 0, (x1 - x) | 0, (y0 - y) | 0, (y1 - y) | 0);
     rec.ex = (p.x - x) | 0;
     return rec;
+  }
+
+  // The scratch player's moving parts (all its step reads), places relative to the start.
+  var SNAP = 23;
+  function save(out, p, x, y, away) {
+    var pw = p.pw;
+    out.push((p.x - x) | 0, (p.y - y) | 0, p.vx, p.vy, p.face, p.gnd, p.coyote, p.jbuf, p.prevB, p.airJ, p.glide, p.gl,
+      p.dropW, p.dropT, p.stun, p.landT, pw.st, pw.t, pw.cd, pw.a, pw.b, pw.c, away ? 1 : 0);
+  }
+
+  function restore(p, snap, i, x, y) {
+    var pw = p.pw;
+    p.x = (x + snap[i]) | 0; p.y = (y + snap[i + 1]) | 0; p.vx = snap[i + 2]; p.vy = snap[i + 3]; p.face = snap[i + 4];
+    p.gnd = snap[i + 5]; p.coyote = snap[i + 6]; p.jbuf = snap[i + 7]; p.prevB = snap[i + 8]; p.airJ = snap[i + 9];
+    p.glide = snap[i + 10]; p.gl = snap[i + 11]; p.dropW = snap[i + 12]; p.dropT = snap[i + 13]; p.stun = snap[i + 14];
+    p.landT = snap[i + 15]; pw.st = snap[i + 16]; pw.t = snap[i + 17]; pw.cd = snap[i + 18]; pw.a = snap[i + 19];
+    pw.b = snap[i + 20]; pw.c = snap[i + 21];
+    return snap[i + 22] === 1;
   }
 
   // The edge a probe record gives from platform si: {to, x, ticks, pat, goal} or null. It lands on
@@ -192,7 +222,7 @@
 
   function probe(scratch, plats, si, x, pat, hooks) {
     var plat = plats[si];
-    return edgeOf(run(scratch, x, plat.y, plat.w, pat, hooks), plats, si, pat);
+    return edgeOf(run(scratch, x, plat.y, plat.w, pat, hooks, null, 0), plats, si, pat);
   }
 
   function clip(v, lo, hi) {
@@ -217,11 +247,12 @@
     return r;
   }
 
-  function sameAround(da, xa, ya, db, xb, yb, rec, sides) {
+  // How many of a record's runs, from the first, see the same desk from both starts.
+  function sameRuns(da, xa, ya, db, xb, yb, rec, sides) {
     for (var k = 0; k < rec.box.length; k += 4) {
-      if (!sameIn(da, xa, ya, db, xb, yb, region(rec.box, k, da.hw), sides)) return false;
+      if (!sameIn(da, xa, ya, db, xb, yb, region(rec.box, k, da.hw), sides)) return k >> 2;
     }
-    return true;
+    return rec.box.length >> 2;
   }
 
   function sameIn(da, xa, ya, db, xb, yb, r, sides) {
@@ -305,16 +336,27 @@
     return true;
   }
 
+  // The best a candidate record offers a start: the record itself, a copy shifted here, or the
+  // number of its first runs that stay the same (0 when none, or when it is no candidate).
+  var offer = { rec: null, runs: 0 };
+
   // The record for a start, taken over from a candidate (made on desk dCand, whose changes to
-  // this desk are ch when known) when the desk around both looks the same.
+  // this desk are ch when known) when the desk around both looks the same; else in `offer.runs`
+  // how many of its first runs do.
   function moved(cand, dCand, ch, desk, x, y, gnd, sides) {
+    offer.runs = 0;
     if (!cand || cand.g0 !== gnd) return null;
     var here = cand.x0 === x && cand.y0 === y;
-    var quick = ch && here && untouched(ch, x, y, cand, desk.hw, sides);
-    if (!quick && !sameAround(dCand, cand.x0, cand.y0, desk, x, y, cand, sides)) return null;
+    var all = cand.box.length >> 2;
+    var same = ch && here && untouched(ch, x, y, cand, desk.hw, sides) ? all
+      : sameRuns(dCand, cand.x0, cand.y0, desk, x, y, cand, sides);
+    if (same < all) {
+      offer.runs = same;
+      return null;
+    }
     if (here) return cand;
     return {
-      x0: x, y0: y, g0: gnd, t: cand.t, g: cand.g, ex: cand.ex, goal: false, box: cand.box, edge: null,
+      x0: x, y0: y, g0: gnd, t: cand.t, g: cand.g, ex: cand.ex, goal: false, box: cand.box, snap: cand.snap, edge: null,
     };
   }
 
@@ -404,14 +446,22 @@
           var pat = patterns[pi];
           if (!allowed(scratch, plats, si, xs, j, pat)) continue;
           var rec = null;
+          var from = null;
+          var runs = 0;
           if (reuse[pi]) {
             for (bi = 0; bi < bases.length && !rec; bi++) {
-              var old = olds[bi];
-              rec = moved(old && old[pat.i], bases[bi].set.desk, bases[bi].changes, desk, x, pl.y, pl.w, sides[pi]);
+              var old = olds[bi] && olds[bi][pat.i];
+              rec = moved(old, bases[bi].set.desk, bases[bi].changes, desk, x, pl.y, pl.w, sides[pi]);
+              if (offer.runs > runs) { from = old; runs = offer.runs; }
             }
-            if (!rec) rec = moved(prev && prev[pat.i], desk, null, desk, x, pl.y, pl.w, sides[pi]);
+            if (!rec) {
+              var left = prev && prev[pat.i];
+              rec = moved(left, desk, null, desk, x, pl.y, pl.w, sides[pi]);
+              if (offer.runs > runs) { from = left; runs = offer.runs; }
+            }
           }
-          if (!rec) rec = run(scratch, x, pl.y, pl.w, pat, hooks);
+          // A probe whose first runs stayed the same goes on from the end of them.
+          if (!rec) rec = run(scratch, x, pl.y, pl.w, pat, hooks, from, runs);
           recs[pat.i] = rec;
           var e = edgeOf(rec, plats, si, pat);
           if (e) list.push(e);
