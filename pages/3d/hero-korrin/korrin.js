@@ -510,7 +510,9 @@ function frame(dt) {
   } catch (err) { stepError = err; }
   core.ease(dt);
   const view = K.view;
-  view.holder.position.set(body.pos.x + body.ride.x, body.pos.y + body.ride.y, 0);
+  // The plain sit lowers his seat onto the edge (K.seatDrop, set by the sit); eased, never snapped.
+  K.seatOff = (K.seatOff || 0) + ((K.seatDrop || 0) - (K.seatOff || 0)) * Math.min(1, 8 * dt);
+  view.holder.position.set(body.pos.x + body.ride.x, body.pos.y + body.ride.y - K.seatOff, 0);
   view.yawGroup.rotation.y = body.yaw;
   view.holder.updateMatrixWorld(true);
   K.mixer.update(dt);
