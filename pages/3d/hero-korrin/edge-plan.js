@@ -227,3 +227,33 @@ export const edgeDue = (s) => !!s.wallClips && s.now >= s.nextAt && s.lastBig !=
 export const edgeNextAt = (now, rnd = Math.random) => now + EDGE.gap[0] + (EDGE.gap[1] - EDGE.gap[0]) * rnd();
 // A refusal moves the next try at least 10 s on, never earlier than already set.
 export const edgeRetryAt = (nextAt, now) => Math.max(nextAt, now + RETRY_S);
+
+// While on the edge: the leap or drop target is the one window that matters. It closing, or
+// its left edge moving more than 0.3 PX, loses it (the reason); otherwise null.
+export function targetLost(t, wins, px = PX) {
+  if (!t || t.kind !== 'win') return null;
+  const w = (wins || []).find((v) => v && v.id === t.id);
+  if (!w) return 'the leap target closed';
+  if (finite(t.x0) && Math.abs(w.x0 - t.x0) > 0.3 * px) return 'the leap target moved';
+  return null;
+}
+
+// The sole guard: how far to move him back so no sole pokes past a screen edge or above the
+// ceiling (the largest overshoot on each axis). soles: [x, y] points.
+export function soleOvershoot(soles, scr) {
+  const left = finite(scr.left) ? scr.left : 0;
+  const right = finite(scr.right) ? scr.right : scr.w;
+  const ceil = scr.h - scr.menu;
+  let dx = 0;
+  let dy = 0;
+  for (const [x, y] of soles) {
+    if (x > right && right - x < dx) dx = right - x;
+    if (x < left && left - x > dx) dx = left - x;
+    if (y > ceil && ceil - y < dy) dy = ceil - y;
+  }
+  return [dx, dy];
+}
+
+// A cut run's roll turning back toward upright, never faster than 5 rad/s.
+export const ROLL_BACK = 5;
+export const rollBack = (roll, dt) => (Math.abs(roll) <= ROLL_BACK * dt ? 0 : roll - Math.sign(roll) * ROLL_BACK * dt);

@@ -2,12 +2,15 @@
 // round the corner onto the underside of the menu bar, upside down along it, and off it round
 // the far corner and down, or by a half-roll drop; the leap onto a window top on the way up;
 // the queued "edge" command. The plan and the geometry are edge-plan.js's.
+import * as THREE from '../lib/three.module.js';
 import { clamp } from '../companion/segments.js';
 import { smoothstep } from './travel-flight.js';
 import { PX, G, WALL, LIFE_YAW } from './travel-constants.js';
-import { edgePlan, edgeLine, downOpen, edgeDropTarget, edgeLeapPick, cornerHop, sig, screenKey, edgeQueue, queueExpired, edgeDue, edgeNextAt, edgeRetryAt, EDGE } from './edge-plan.js';
+import { edgePlan, edgeLine, downOpen, edgeDropTarget, edgeLeapPick, cornerHop, sig, screenKey, edgeQueue, queueExpired, edgeDue, edgeNextAt, edgeRetryAt, targetLost, soleOvershoot, EDGE } from './edge-plan.js';
+import { FOOT_BONES } from './korrin-feet.js';
 
 const r0 = (v) => Math.round(v);
+const v3 = new THREE.Vector3();
 
 export function installEdge(K, { rnd = Math.random, win = typeof window !== 'undefined' ? window : null } = {}) {
   const body = K.body;
@@ -45,6 +48,7 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
   // The holder carried by the run: x, y and the roll, after the mixer each frame.
   const place = { x: 0, y: 0, roll: 0 };
   const holder = () => K.view.holder;
+  const soles = () => FOOT_BONES.filter((n) => K.bones && K.bones[n]).map((n) => { K.bones[n].getWorldPosition(v3); return [v3.x, v3.y]; });
   function carry() {
     K.flight = {
       place() {
@@ -52,6 +56,13 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
         h.position.set(place.x, place.y, 0);
         h.rotation.z = place.roll;
         h.updateMatrixWorld(true);
+        // After the mixer: no sole pokes past the edge he is on or above the ceiling.
+        const [dx, dy] = soleOvershoot(soles(), core.scr);
+        if (dx || dy) {
+          h.position.x += dx;
+          h.position.y += dy;
+          h.updateMatrixWorld(true);
+        }
       },
     };
   }
@@ -182,8 +193,13 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     if (has(o.clip)) K.play(o.clip, 0.15);
     body.mode = 'dash';
     body.support = { kind: 'air' };
+    // The window watcher leaves him alone up here: only the target window counts.
+    const w0 = t.kind === 'win' ? core.wins.find((w) => w && w.id === t.id) : null;
+    const watched = { ...t, x0: w0 ? w0.x0 : undefined };
     for (let s = 0; s < T;) {
       yield;
+      const lost = targetLost(watched, core.wins, PX);
+      if (lost) return yield* offEdge(lost);
       s = Math.min(T, s + (body.dt || 0));
       const u = s / T;
       set(x0 + (t.x - x0) * u, y0 + vy * s - (G * s * s) / 2, o.roll0 * (1 - smoothstep(u / o.share)));
@@ -235,7 +251,6 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     if (!t) {
       log(`edge: drop from the ceiling (${reason}): no room to land under the ceiling`);
       K.flight = null;
-      holder().rotation.z = 0;
       body.mode = 'life';
       yield* core.fall(0, 'no room to land under the ceiling', 0);
       return false;
@@ -249,7 +264,6 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
   function* offEdge(why) {
     log(`edge: ${why}`);
     K.flight = null;
-    holder().rotation.z = 0;
     body.mode = 'life';
     yield* core.fall(0, why, 0);
     return false;
@@ -302,9 +316,11 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
   };
 
   // Three clicks within 2 s while on the ceiling make him let go.
-  E.click = () => {
+  // One click turns his look to the click point for 1.2 s.
+  E.click = (at) => {
     if (body.mode !== 'wall') return false;
     const t = body.clock;
+    if (Array.isArray(at) && at.every(Number.isFinite)) E.look = { x: at[0], y: at[1], until: t + 1.2 };
     E.clicks = E.clicks.filter((c) => t - c <= 2).concat(t);
     if (E.phase === 'ceiling' && E.clicks.length >= 3) E.letGo = true;
     return true;

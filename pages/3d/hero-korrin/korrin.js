@@ -23,6 +23,7 @@ import { createChains, CHAINS } from './korrin-chains.js';
 import { installTravel } from './travel-tasks.js';
 import { installMoves } from './move-tasks.js';
 import { installEdge } from './edge-run.js';
+import { rollBack } from './edge-plan.js';
 import { installRoles } from './roles.js';
 
 const LIFE_YAW = Math.PI / 2 - 0.42;
@@ -514,19 +515,24 @@ function frame(dt) {
   K.seatOff = (K.seatOff || 0) + ((K.seatDrop || 0) - (K.seatOff || 0)) * Math.min(1, 8 * dt);
   view.holder.position.set(body.pos.x + body.ride.x, body.pos.y + body.ride.y - K.seatOff, 0);
   view.yawGroup.rotation.y = body.yaw;
+  // A cut edge run leaves him rolled: he turns back upright at a bounded rate, never snaps.
+  if (!K.flight && view.holder.rotation.z) view.holder.rotation.z = rollBack(view.holder.rotation.z, dt);
   view.holder.updateMatrixWorld(true);
   K.mixer.update(dt);
   view.holder.updateMatrixWorld(true);
   if (K.flight) K.flight.place(dt);
   else if (K.lock && body.mode !== 'wall' && standing()) footLock();
-  const look = inLife() && standing() && !ownHead(K.current)
+  // On the edge only a click on him turns his look (to the click point, for a while).
+  const edgeLook = body.mode === 'wall' && K.edge && K.edge.look && body.clock < K.edge.look.until ? { ...K.edge.look, z: 0, fast: true, kind: 'click' } : null;
+  const look = edgeLook || inLife() && standing() && !ownHead(K.current)
     ? K.look.choose({ t: body.clock, head: worldXY(K.bones.Head), face: body.face, greeting: GREETING_CLIPS.has(K.current) }) : null;
   if (look) {
     const line = K.look.pointerJump(body.clock, worldXY(K.bones.Head), K.current === 'walk');
     if (line) log(line);
   }
   K.lookView.apply(look, dt, !!look);
-  K.chains.step(dt, body.clock, 0);
+  // Rolled on the edge, his scarf and hair hang down rather than follow the pose.
+  K.chains.step(dt, body.clock, view.holder.rotation.z);
   const pts = BODY_POINTS.map((n) => worldXY(K.bones[n]));
   K.toes = [(pts[4][0] + pts[5][0]) / 2, (pts[4][1] + pts[5][1]) / 2];
   K.hand = pts[3];

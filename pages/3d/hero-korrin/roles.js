@@ -162,8 +162,8 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
   // Clicks and window reactions
 
   const clicks = [];
-  K.lifeChecks.click = () => {
-    if (K.edge && K.edge.click && K.edge.click()) return;
+  K.lifeChecks.click = (at) => {
+    if (K.edge && K.edge.click && K.edge.click(at)) return;
     if (body.mode !== 'life') return;
     const t = body.clock;
     clicks.push(t);

@@ -94,10 +94,11 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     body.pos.x = x;
     body.pos.y = y;
   }
-  // What a cut task leaves behind: the holder's roll and a flight's placement.
+  // What a cut task leaves behind: the holder's roll and a flight's placement. Cut on a screen
+  // edge, the roll is left to the frame, which turns him back upright at a bounded rate.
   K.travelEnd = () => {
     K.flight = null;
-    if (K.view && K.view.holder.rotation.z) { K.view.holder.rotation.z = 0; K.view.holder.updateMatrixWorld(true); }
+    if (K.view && K.view.holder.rotation.z && body.mode !== 'wall') { K.view.holder.rotation.z = 0; K.view.holder.updateMatrixWorld(true); }
     if (body.mode === 'dash' && body.support && body.pos.y > ground() + 0.5) T.cut = true;
   };
 

@@ -130,3 +130,47 @@ test('the edge command: its words, 15 s in the queue, his own runs', async () =>
   assert.equal(edgeNextAt(100, () => 0), 190);
   assert.equal(edgeNextAt(100, () => 1), 280);
 });
+
+test('on the edge only the target window counts: closed or moved past 0.3 PX loses it', async () => {
+  const { targetLost } = await load();
+  const t = { kind: 'win', id: 7, x: 400, y: 500, x0: 300 };
+  const w = (x0) => ({ id: 7, x0, x1: x0 + 400, top: 500, bottom: 100 });
+  const cases = [
+    { name: 'still there', wins: [w(300)], want: null },
+    { name: 'moved within 0.3 PX', wins: [w(300 + 0.3 * PX)], want: null },
+    { name: 'moved past 0.3 PX', wins: [w(300 - 0.3 * PX - 1)], want: 'the leap target moved' },
+    { name: 'closed', wins: [{ ...w(300), id: 8 }], want: 'the leap target closed' },
+    { name: 'other windows come and go', wins: [w(300), { id: 9, x0: 0, x1: 1600, top: 900, bottom: 0 }], want: null },
+  ];
+  for (const k of cases) assert.equal(targetLost(t, k.wins, PX), k.want, k.name);
+  assert.equal(targetLost({ kind: 'floor', x: 10, y: 0 }, [], PX), null, 'the floor never goes');
+});
+
+test('the sole guard moves him back by the largest overshoot past an edge or the ceiling', async () => {
+  const { soleOvershoot } = await load();
+  const cases = [
+    { name: 'inside', soles: [[100, 0], [1500, 900]], want: [0, 0] },
+    { name: 'past the right edge', soles: [[1603, 500], [1608, 510]], want: [-8, 0] },
+    { name: 'past the left edge', soles: [[-2, 500], [-6, 520]], want: [6, 0] },
+    { name: 'above the ceiling', soles: [[800, 977], [820, 981]], want: [0, -6] },
+    { name: 'in the corner', soles: [[1604, 980]], want: [-4, -5] },
+  ];
+  for (const k of cases) assert.deepEqual(soleOvershoot(k.soles, scr), k.want, k.name);
+});
+
+test('a cut run rolls back upright at no more than 5 rad/s', async () => {
+  const { rollBack } = await load();
+  const dt = 1 / 60;
+  for (const roll0 of [Math.PI, -Math.PI / 2, 0.01]) {
+    let r = roll0;
+    let frames = 0;
+    while (r !== 0 && frames < 1000) {
+      const next = rollBack(r, dt);
+      assert.ok(Math.abs(r - next) <= 5 * dt + 1e-12, `step from ${r}`);
+      assert.ok(Math.sign(next) === Math.sign(roll0) || next === 0, 'never overshoots upright');
+      r = next;
+      frames++;
+    }
+    assert.equal(frames, Math.ceil(Math.abs(roll0) / (5 * dt) - 1e-9), `frames from ${roll0}`);
+  }
+});

@@ -1,0 +1,69 @@
+// While on the edge: a click turns his look, his hair hangs down upside down, a cut run rolls
+// him back upright at a bounded rate, and the drop target window moving loses it.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { withKorrin, win } from './korrin-session.mjs';
+
+// Runs "edge drop" until he is on the ceiling, upside down.
+async function onCeiling(s) {
+  const from = await s.mark();
+  await s.call('korrinCommand', 'edge drop');
+  await s.until(/edge: up the/, from);
+  for (let i = 0; i < 120; i++) {
+    await s.runFor(100);
+    if (await s.korrin(() => window.__korrin.edge.phase === 'ceiling')) return from;
+  }
+  assert.fail('he never reached the ceiling');
+}
+
+test('on the ceiling: a click turns his look, the hair hangs down, a cut rolls back at no more than 5 rad/s', async () => {
+  await withKorrin({ windows: [] }, async (s) => {
+    await onCeiling(s);
+    await s.runFor(300);
+    const hang = await s.korrin(() => {
+      const K = window.__korrin;
+      const p = (n) => { const v = K.bones[n].getWorldPosition(K.bones[n].position.clone()); return [v.x, v.y, v.z]; };
+      return { hair: p('HairBack'), hairTip: p('HairBackTip'), head: p('Head')[1], pelvis: p('Pelvis')[1] };
+    });
+    assert.ok(hang.head < hang.pelvis, 'upside down');
+    // Hanging: the hair's tip straight down from its root, not up along the rolled head. (The
+    // scarf's hang is pushed aside by the head, now under the neck.)
+    const hair = hang.hairTip.map((v, i) => v - hang.hair[i]);
+    assert.ok(-hair[1] > 0.7 * Math.hypot(...hair), `hair hangs down (${hair.map((v) => v.toFixed(1)).join(', ')})`);
+
+    assert.equal(await s.korrin(() => window.__korrin.lookView.weight), 0, 'no look on the edge without a click');
+    await s.korrin(() => { const K = window.__korrin; K.lifeChecks.click([K.body.pos.x - 300, K.body.pos.y - 400]); });
+    await s.runFor(400);
+    const looked = await s.korrin(() => ({ w: window.__korrin.lookView.weight, phase: window.__korrin.edge.phase }));
+    assert.ok(looked.w > 0.3, `a click turns his look (${looked.w})`);
+    assert.equal(looked.phase, 'ceiling', 'one click does not let go');
+
+    // A task that cuts the run while he is upside down.
+    await s.korrin(() => { window.__korrin.core.run((function* hold() { for (;;) yield; })(), 'cut'); });
+    const read = () => s.korrin(() => ({ roll: window.__korrin.view.holder.rotation.z, t: window.__korrin.body.clock }));
+    let at = await read();
+    assert.ok(Math.abs(at.roll) > 1.4, `still rolled right after the cut (${at.roll})`);
+    for (let i = 0; i < 20 && at.roll !== 0; i++) {
+      await s.runFor(50);
+      const next = await read();
+      assert.ok(Math.abs(next.roll - at.roll) <= 5 * (next.t - at.t) + 1e-6, `roll step ${(next.roll - at.roll).toFixed(3)} in ${(next.t - at.t).toFixed(3)} s`);
+      at = next;
+    }
+    const roll = at.roll;
+    assert.equal(roll, 0, 'upright in the end');
+  });
+});
+
+test('the leap target window moving while he flies to it makes him fall', async () => {
+  // Its near end 80 pt from the right edge at 300 pt: in reach on the way up.
+  await withKorrin({ windows: [win(11, 80, 1200, 300, 100)] }, async (s) => {
+    const from = await s.mark();
+    await s.call('korrinCommand', 'edge right');
+    await s.until(/edge: leap onto window 11 at x \d+ y 300$/, from);
+    await s.call('korrinWindows', [win(11, 0, 1120, 300, 100)]);
+    await s.until(/edge: the leap target moved$/, from, 2000);
+    await s.runFor(2500);
+    assert.ok(!(await s.logs()).slice(from).some((l) => /edge: landed on window 11/.test(l)));
+    assert.equal((await s.state()).mode, 'life');
+  });
+});
