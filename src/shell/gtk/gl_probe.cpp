@@ -38,4 +38,9 @@ bool is_software_renderer(std::string_view renderer) {
   return false;
 }
 
+std::optional<std::string> software_raster_threads(bool software, const char* existing) {
+  if (!software || existing) return std::nullopt;
+  return "2";
+}
+
 }  // namespace wob::shell::gtk

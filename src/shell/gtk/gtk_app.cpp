@@ -382,7 +382,13 @@ Status GtkApp::init() {
   // (a walking companion leaves a trail of copies). They are told to recomposite only what changed.
   settings_ = page_settings();
   clear_settings_ = page_settings();
-  if (is_software_renderer(probe_gl_renderer())) {
+  const bool software = is_software_renderer(probe_gl_renderer());
+  // llvmpipe's default of a rasteriser thread per core costs far more processor time than it saves
+  // on one small stage; set before any web view so every web process inherits it.
+  if (auto threads = software_raster_threads(software, std::getenv("LP_NUM_THREADS"))) {
+    g_setenv("LP_NUM_THREADS", threads->c_str(), FALSE);
+  }
+  if (software) {
     webkit_settings_set_hardware_acceleration_policy(settings_.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_hardware_acceleration_policy(clear_settings_.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);

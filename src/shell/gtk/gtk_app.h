@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/result.h"
@@ -19,5 +21,9 @@ Result<std::unique_ptr<App>> build(AppSpec spec);
 // True when the GL renderer string names a software rasteriser (no real graphics hardware):
 // the web views then draw without hardware acceleration, which costs far less on the processor.
 bool is_software_renderer(std::string_view renderer);
+
+// The thread count to hand the software rasteriser through LP_NUM_THREADS, or none: only when
+// drawing is in software and the user has not chosen a value (`existing` is null when unset).
+std::optional<std::string> software_raster_threads(bool software, const char* existing);
 
 }  // namespace wob::shell::gtk

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "common/paths.h"
@@ -184,6 +186,25 @@ TEST(RendererPolicy, SoftwareRenderersAreToldFromHardware) {
       {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
   };
   for (auto [renderer, soft] : cases) EXPECT_EQ(gtk::is_software_renderer(renderer), soft) << renderer;
+}
+
+TEST(RendererPolicy, SoftwareRasterThreadsAreCappedOnlyInSoftwareAndNeverOverTheUsersChoice) {
+  struct Case {
+    bool software;
+    const char* existing;
+    std::optional<std::string> set;
+  };
+  const Case cases[] = {
+      {true, nullptr, "2"},
+      {true, "8", std::nullopt},
+      {true, "", std::nullopt},  // set, even if empty: the user's word
+      {false, nullptr, std::nullopt},
+      {false, "3", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(gtk::software_raster_threads(c.software, c.existing), c.set)
+        << c.software << " " << (c.existing ? c.existing : "(unset)");
+  }
 }
 
 // Page storage: the phases run as separate processes of this program on one home folder, so the
