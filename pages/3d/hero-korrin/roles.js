@@ -7,7 +7,7 @@ import { armLock } from './korrin-feet.js';
 import { pickUp, pickZip, landRange } from './travel-pickers.js';
 import { WORDS, planWord, windowArg } from './commands.js';
 import { createChaseLink } from './chase-link.js';
-import { huntLeapTo, tavishPace, TAG } from './tag-hunt.js';
+import { huntLeapTo, tavishPace, huntGait, huntGaitState, huntLeg, tagTimeScale, TAG } from './tag-hunt.js';
 
 const r0 = (v) => Math.round(v);
 const ZAP = Object.freeze({ min: 0.7 * PX, max: 320 });
@@ -306,9 +306,32 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     log(`the hunt: power leap to ${s.kind === 'win' ? `window ${s.id}` : 'the floor'} x ${r0(x)} (Tavish x ${r0(s.x)}, pace ${r0(pace || 0)} pt/s)`);
     return yield* T().leap(s.kind === 'win' ? { kind: 'win', id: s.id, seg: s.seg, x, y: s.seg.top } : { kind: 'floor', x, y: core.scr.floor });
   }
+  // In a round his runs and sprints play at their pace.
+  K.gaitScale = (clip, measured) => (link.tag ? tagTimeScale(clip, measured) : 1);
+  const measured = (g) => (K.M && K.M.SPEED && K.M.SPEED[g]) || 0;
+  const surfaceId = (s) => (s.kind === 'win' ? s.id : 'floor');
+  // One hunt leg on Tavish's surface, in the gait of the hunt's clock; it ends early when he
+  // moves more than a height from where he stood or changes surface, or the breather is over.
+  function* huntStep(gait, s, d) {
+    const pace = looks.length > 1 ? tavishPace(looks[looks.length - 2], looks[looks.length - 1]) : null;
+    const away = pace !== null && Math.abs(pace) >= 0.5 * TAG.RUNNER_H * PX && Math.sign(pace) === Math.sign(d);
+    const g = huntGait(gait, { now: body.clock, sprint: !!measured('sprint'), run: !!measured('run'), away, dist: d }, PX);
+    if (g.line) log(g.line);
+    const leg = huntLeg(body.pos.x, s.x, g.gait, PX);
+    const breather = body.clock < gait.breathUntil;
+    const stop = () => {
+      const b = surfaceOf(peerBox());
+      return !b || surfaceId(b) !== surfaceId(s) || Math.abs(b.x - s.x) > PX || (breather && body.clock >= gait.breathUntil);
+    };
+    const why = 'the hunt: after Tavish';
+    if (leg.walkFrom === null) return yield* K.goTo(leg.to, leg.through ? g.gait : 'walk', why, null, stop, leg.through);
+    if (yield* K.goTo(leg.walkFrom, g.gait, why, null, stop, true)) return yield* K.goTo(leg.to, 'walk', why, null, stop);
+    return false;
+  }
   function* stalk() {
     let fails = 0;
     let routes = 0;
+    const gait = huntGaitState(body.clock);
     for (;;) {
       const box = peerBox();
       const s = surfaceOf(box);
@@ -322,8 +345,20 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
         const near = (link.tag ? 0.3 : mine === null ? 1.5 : 3) * PX;
         const d = s.x - body.pos.x;
         // Beside Tavish he never holds in a round: the stage judges the tag from the bodies.
-        if (Math.abs(d) <= near) { if (link.tag) { yield* K.wait(0.2); continue; } break; }
+        if (Math.abs(d) <= near) {
+          if (!link.tag) break;
+          if (K.current !== 'idle') K.play('idle', 0.12);
+          yield* K.wait(0.2);
+          continue;
+        }
         const x0 = body.pos.x;
+        if (link.tag) {
+          yield* huntStep(gait, s, d);
+          // A leg that gains under 2 pt: a short wait, then another look.
+          if (Math.abs(body.pos.x - x0) < 2) yield* K.wait(0.5);
+          link.progress();
+          continue;
+        }
         yield* K.goTo(s.x - Math.sign(d) * 0.8 * near, 'walk', 'the chase: toward her');
         if (Math.abs(body.pos.x - x0) < 2 && ++fails > 3) { link.drop('cannot get any closer', true); return; }
         link.progress();

@@ -2,7 +2,13 @@
 // moment, keeps room to react. Pure: the surfaces and Tavish's readings come in.
 import { PX } from './travel-constants.js';
 
-export const TAG = Object.freeze({ LAND_OFF: 2.5, LEAP_MAX: 5, LEAP_GAP: 6, LEAP_T: 2.0, REACT: 1.5, RUNNER_H: 0.75 });
+export const TAG = Object.freeze({
+  LAND_OFF: 2.5, LEAP_MAX: 5, LEAP_GAP: 6, LEAP_T: 2.0, REACT: 1.5, RUNNER_H: 0.75,
+  HUNT_NEAR: 0.3, HUNT_LEG: 220, WALK_END: 0.35,
+  BURST_S: 2, BURST_EVERY: 6, BURST_FROM: 1.5, BURST_TO: 4, BURST_GRACE: 3,
+  PACE: Object.freeze({ run: 262, sprint: 331 }), SCALE: Object.freeze([0.8, 1.35]),
+  BREATHER_AFTER: 10, BREATHER_WALK: 1.5,
+});
 const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 
 // Tavish's pace from two looks on the same surface 0.1 to 0.6 s apart (pt/s), else null.
@@ -32,3 +38,49 @@ export function huntLeapTo(o, px = PX) {
   const past = aim - side * gap(-side);
   return inside(past) ? past : null;
 }
+
+// The hunt's gait clock: bursts of sprinting and a breather every 10 s. start: the hunt's start.
+export const huntGaitState = (start) => ({ start, countFrom: start, breathUntil: -Infinity, burstUntil: -Infinity, burstAt: -Infinity });
+
+// The gait of the next leg. o: {now, sprint (he has a sprint clip), run (a run clip), away
+// (Tavish runs away from him), dist (pt between them)}. Returns {gait, line} and moves st on.
+export function huntGait(st, o, px = PX) {
+  const t = o.now;
+  if (t < st.breathUntil) return { gait: 'walk', line: null };
+  if (t - st.countFrom >= TAG.BREATHER_AFTER) {
+    st.breathUntil = t + TAG.BREATHER_WALK;
+    st.countFrom = st.breathUntil;
+    st.burstUntil = -Infinity;
+    return { gait: 'walk', line: `the hunt: catching breath for ${TAG.BREATHER_WALK} s` };
+  }
+  const run = o.run ? 'run' : 'walk';
+  if (t < st.burstUntil) {
+    if (o.sprint && o.away) return { gait: 'sprint', line: null };
+    st.burstUntil = -Infinity;
+    return { gait: run, line: null };
+  }
+  const h = Math.abs(o.dist) / px;
+  if (o.sprint && o.away && h >= TAG.BURST_FROM && h <= TAG.BURST_TO && t - st.burstAt >= TAG.BURST_EVERY && t - st.start >= TAG.BURST_GRACE) {
+    st.burstAt = t;
+    st.burstUntil = t + TAG.BURST_S;
+    return { gait: 'sprint', line: null };
+  }
+  return { gait: run, line: null };
+}
+
+// A hunt leg on Tavish's surface: toward 0.8 x 0.3 PX short of him, at most 220 pt. A leg cut
+// short by that cap runs through (the next one follows at once); one that reaches the goal walks
+// its last 0.35 PX, so stops and turns start from the walk. Ways no longer than a height, and
+// breathers, are walked. Returns {to, walkFrom (null: no walked end), through}.
+export function huntLeg(korrinX, tavishX, gait, px = PX) {
+  const d = tavishX - korrinX;
+  const dir = Math.sign(d) || 1;
+  const want = Math.max(0, dir * (tavishX - dir * 0.8 * TAG.HUNT_NEAR * px - korrinX));
+  const to = korrinX + dir * Math.min(want, TAG.HUNT_LEG);
+  const running = gait !== 'walk' && Math.abs(to - korrinX) > px;
+  const through = running && want > TAG.HUNT_LEG;
+  return { to, walkFrom: running && !through ? to - dir * TAG.WALK_END * px : null, through };
+}
+
+// A run or sprint in a round plays at the time scale that brings it to its pace, held to 0.8-1.35.
+export const tagTimeScale = (gait, measured) => (TAG.PACE[gait] && measured > 0 ? clamp(TAG.PACE[gait] / measured, TAG.SCALE[0], TAG.SCALE[1]) : 1);

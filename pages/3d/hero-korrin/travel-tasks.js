@@ -118,8 +118,9 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     body.yawTo = dir * LIFE_YAW;
     const clip = speed(gait) ? gait : 'walk';
     const v = speed(clip) || 80;
+    const ts = K.gaitScale ? K.gaitScale(clip, v) : 1;
     K.lock = null;
-    K.play(clip, 0.25);
+    K.play(clip, 0.25, ts);
     let reached = false;
     for (;;) {
       yield;
@@ -127,9 +128,9 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
       if (stop && stop()) break;
       if (body.clock < K.look.stopUntil) { K.play('idle', 0.2); continue; }
       const a = act(clip);
-      if (K.current !== clip) K.play(clip, 0.25);
-      const ts = a && a.getEffectiveTimeScale ? a.getEffectiveTimeScale() : 1;
-      const step = v * ts * Math.abs(Math.sin(body.yaw)) * (body.dt || 0);
+      if (K.current !== clip) K.play(clip, 0.25, ts);
+      const now = a && a.getEffectiveTimeScale ? a.getEffectiveTimeScale() : 1;
+      const step = v * now * Math.abs(Math.sin(body.yaw)) * (body.dt || 0);
       const rest = to - body.pos.x;
       if (Math.abs(rest) <= step) { body.pos.x = to; reached = true; break; }
       body.pos.x += dir * step;

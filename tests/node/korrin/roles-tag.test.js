@@ -35,3 +35,57 @@ test('Tavish\'s pace needs two looks on one surface 0.1 to 0.6 s apart', async (
   assert.equal(tavishPace(at(0, 100), at(0.7, 150)), null);
   assert.equal(tavishPace(at(0, 100), at(0.5, 150, 'win 3')), null);
 });
+
+test('the hunt gait: runs, 2 s sprint bursts, and a breather every 10 s', async () => {
+  const { huntGait, huntGaitState } = await importModule('3d/hero-korrin/tag-hunt.js');
+  const far = 2.5 * PX;
+  // One hunt, leg by leg: [time, readings, wanted gait, wanted line].
+  const st = huntGaitState(100);
+  const legs = [
+    [100.5, { dist: far }, 'run', null], // the first 3 s: no burst
+    [103.2, { dist: far }, 'sprint', null], // a burst starts
+    [104.0, { dist: far }, 'sprint', null],
+    [105.4, { dist: far }, 'run', null], // the burst is over (2 s)
+    [106.0, { dist: far }, 'run', null], // not 6 s since the last burst
+    [109.3, { dist: 5 * PX }, 'run', null], // too far off for a burst
+    [109.5, { dist: far, away: false }, 'run', null], // Tavish comes toward him
+    [109.6, { dist: far }, 'sprint', null],
+    [110.2, { dist: far }, 'walk', 'the hunt: catching breath for 1.5 s'], // 10 s in: the burst ends
+    [111.0, { dist: far }, 'walk', null],
+    [111.8, { dist: far }, 'run', null], // the count restarts after the breather
+    [121.6, { dist: far }, 'sprint', null],
+    [121.8, { dist: far }, 'walk', 'the hunt: catching breath for 1.5 s'], // a breather cuts a burst
+  ];
+  for (const [now, r, gait, line] of legs) {
+    assert.deepEqual(huntGait(st, { now, sprint: true, run: true, away: true, ...r }, PX), { gait, line }, `at ${now}`);
+  }
+  const cut = huntGaitState(0);
+  assert.equal(huntGait(cut, { now: 4, sprint: true, run: true, away: true, dist: far }, PX).gait, 'sprint');
+  assert.equal(huntGait(cut, { now: 4.5, sprint: true, run: true, away: false, dist: far }, PX).gait, 'run', 'a burst ends when Tavish stops running away');
+  assert.equal(huntGait(huntGaitState(0), { now: 5, sprint: false, run: true, away: true, dist: far }, PX).gait, 'run', 'no sprint clip: no burst');
+  assert.equal(huntGait(huntGaitState(0), { now: 5, sprint: false, run: false, away: true, dist: far }, PX).gait, 'walk', 'no run clip: he walks');
+});
+
+test('a hunt leg: at most 220 pt, 0.24 PX short of Tavish, its last 0.35 PX walked', async () => {
+  const { huntLeg } = await importModule('3d/hero-korrin/tag-hunt.js');
+  const cases = [
+    { name: 'a long way: capped, runs through', a: [100, 900, 'run'], want: { to: 320, walkFrom: null, through: true } },
+    { name: 'leftward', a: [900, 100, 'sprint'], want: { to: 680, walkFrom: null, through: true } },
+    { name: 'reaching him: the end walked', a: [100, 300, 'run'], want: { to: 271.2, walkFrom: 229.2, through: false } },
+    { name: 'a short way is walked', a: [100, 200, 'run'], want: { to: 171.2, walkFrom: null, through: false } },
+    { name: 'a breather is walked', a: [100, 900, 'walk'], want: { to: 320, walkFrom: null, through: false } },
+    { name: 'already close', a: [880, 900, 'run'], want: { to: 880, walkFrom: null, through: false } },
+  ];
+  for (const c of cases) {
+    const got = huntLeg(...c.a, PX);
+    assert.ok(Math.abs(got.to - c.want.to) < 1e-9, `${c.name}: to ${got.to}`);
+    assert.ok(c.want.walkFrom === null ? got.walkFrom === null : Math.abs(got.walkFrom - c.want.walkFrom) < 1e-9, `${c.name}: walkFrom ${got.walkFrom}`);
+    assert.equal(got.through, c.want.through, `${c.name}: through`);
+  }
+});
+
+test('a run or sprint in a round plays at its pace, held to 0.8 to 1.35', async () => {
+  const { tagTimeScale } = await importModule('3d/hero-korrin/tag-hunt.js');
+  const cases = [['run', 262, 1], ['run', 131, 1.35], ['sprint', 331 / 1.1, 1.1], ['sprint', 1000, 0.8], ['walk', 80, 1], ['run', 0, 1]];
+  for (const [g, m, want] of cases) assert.ok(Math.abs(tagTimeScale(g, m) - want) < 1e-9, `${g} at ${m}`);
+});
