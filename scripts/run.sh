@@ -5,10 +5,7 @@
 # every few seconds into the folder it names, so the companions can be seen anyway.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-BUILD=${BUILD:-build}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+source scripts/build.sh
 
 if [[ -n "${DISPLAY:-}" ]]; then
   exec "$BUILD/wobblin" "$@"

@@ -6,10 +6,7 @@
 #   4. the real program end to end under Xvfb (node --test tests/e2e)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-BUILD=${BUILD:-build}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+source scripts/build.sh
 
 export WOBBLIN_BUILD_DIR="$PWD/$BUILD"
 export WOBBLIN_DIST="$PWD/$BUILD/dist"  # the page tree the build assembled: browser tests serve it
