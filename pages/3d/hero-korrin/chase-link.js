@@ -7,11 +7,15 @@ export const CHASE = Object.freeze({ FREE_MS: 4500, HOP_MS: 5000, STUCK_MS: 2000
 export const OBJECTS = Object.freeze(['korrin-ball', 'korrin-spark']);
 const whole = (n) => Number.isInteger(n) && n >= 1;
 
+// Progress on his way: his surface changed, or his x or y moved half a height, since the last
+// progress (ref). me, ref: {surface (a key; null in the air), x, y}.
+export const progressed = (ref, me, px) => (me.surface !== null && me.surface !== ref.surface) || Math.abs(me.x - ref.x) >= 0.5 * px || Math.abs(me.y - ref.y) >= 0.5 * px;
+
 // hooks: task(kind, st) with kind 'up' (jump up for the chase), 'held' (the runner's chase
 // task), 'wait' (the chaser's ready idle), 'stalk'; object(name, shown) for his stolen thing;
-// tagStart() (no away, no greet).
-export function createChaseLink({ now = () => Date.now(), post = () => {}, log = () => {}, hooks = {} } = {}) {
-  const fresh = () => ({ id: 0, role: '', peer: '', phase: 'none', since: 0, at: 0, startAt: 0, gone: false, to: null, hop: false, object: '', clock: 0, progressAt: 0, headAt: -Infinity, nearSaid: false, mark: null });
+// tagStart() (no away, no greet). px: his height in points (progress is counted in halves of it).
+export function createChaseLink({ now = () => Date.now(), post = () => {}, log = () => {}, hooks = {}, px = 120 } = {}) {
+  const fresh = () => ({ id: 0, role: '', peer: '', phase: 'none', since: 0, at: 0, startAt: 0, gone: false, to: null, hop: false, object: '', clock: 0, progressAt: 0, headAt: -Infinity, nearSaid: false, ref: null });
   const link = {
     st: fresh(),
     last: null, // the top he fled to last time
@@ -140,7 +144,8 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
     link.st = { ...fresh(), round: true, id: o.id, role: 'chaser', peer: 'hero-tavish', phase: 'inviting', since: t, clock: t, progressAt: t, startAt: link.tagAt };
   };
 
-  // The runner moved toward the way up, or the chaser toward her: the progress clocks restart.
+  // The runner moved toward the way up, or the chaser toward her: the progress clocks restart,
+  // and "head" goes out (the runner's at most every 2 s, the chaser's every 5 s).
   link.progress = function progress() {
     const s = link.st;
     const t = now();
@@ -149,10 +154,19 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
     const every = s.role === 'runner' ? CHASE.RUNNER_HEAD_MS : CHASE.HEAD_EVERY_MS;
     if (t - s.headAt >= every) { s.headAt = t; report('head'); }
   };
+  // Where he is this frame against the last progress point; the first frame sets the point.
+  const pointOf = (me, ref) => ({ surface: me.surface !== null ? me.surface : ref ? ref.surface : null, x: me.x, y: me.y });
+  function track(s, me) {
+    if (!me) return;
+    if (!s.ref) { s.ref = pointOf(me, null); return; }
+    if (!progressed(s.ref, me, px)) return;
+    s.ref = pointOf(me, s.ref);
+    link.progress();
+  }
 
   // One frame after the task step. f: {free, notFree (reasons), chill (a seat that is not a
   // home), onFloorInvite ('' or why the floor refuses), onFloor, inAir, ours (his task is the
-  // chase's), pressed, target() (the runner's way out, or null)}.
+  // chase's), pressed, target() (the runner's way out, or null), me {surface, x, y}}.
   link.step = function step(f) {
     const s = link.st;
     link.inAir = !!f.inAir;
@@ -178,6 +192,7 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
         }
         s.hop = true;
         s.clock = t;
+        s.ref = f.me ? pointOf(f.me, null) : null;
         task('up');
         return;
       }
@@ -189,6 +204,7 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
         report('ready');
         return;
       }
+      if (s.hop) track(s, f.me);
       if (t - s.clock > (s.hop ? CHASE.HOP_MS : CHASE.FREE_MS)) {
         log(`chase ${s.id} invite refused: ${f.free ? 'no way out' : 'not free'}`);
         finish('failed');
@@ -229,9 +245,11 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
     if (s.phase === 'go-wait' && t >= s.startAt) {
       s.phase = 'going';
       s.progressAt = t;
+      s.ref = f.me ? pointOf(f.me, null) : null;
       task('stalk');
       return;
     }
+    if (s.phase === 'going') track(s, f.me);
     if (s.phase === 'going' && !link.tag && (t - s.progressAt > CHASE.STUCK_MS || t - s.startAt > CHASE.ABS_MS)) {
       link.drop('20 s without moving and he has not arrived', true);
     }

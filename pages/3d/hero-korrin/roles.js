@@ -7,6 +7,7 @@ import { armLock } from './korrin-feet.js';
 import { pickUp, pickZip, landRange } from './travel-pickers.js';
 import { WORDS, planWord, windowArg } from './commands.js';
 import { createChaseLink } from './chase-link.js';
+import { surfaceOf as surfaceIn, createFootWatch, stalkMove, createStalkCounts } from './chase-stalk.js';
 import { huntLeapTo, tavishPace, huntGait, huntGaitState, huntLeg, tagTimeScale, TAG } from './tag-hunt.js';
 
 const r0 = (v) => Math.round(v);
@@ -208,6 +209,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
   const link = createChaseLink({
     post: (n, v) => K.post(n, v),
     log,
+    px: PX,
     hooks: {
       task: (kind) => {
         if (kind === 'up') runChase(upForChase(), 'chase up');
@@ -279,16 +281,8 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     }
     return best;
   }
-  // The chaser's stalk: toward her on the same surface, else across, down or up to her.
-  function surfaceOf(box) {
-    if (!box) return null;
-    const mid = (box[0] + box[1]) / 2;
-    let best = null;
-    for (const s of core.segs) if (Math.abs(s.top - box[2]) <= 0.5 * PX && mid >= s.a - 0.5 * PX && mid <= s.b + 0.5 * PX && (!best || s.top > best.top)) best = s;
-    if (best) return { kind: 'win', id: best.id, seg: best, x: mid };
-    if (Math.abs(box[2] - core.scr.floor) <= 0.5 * PX) return { kind: 'floor', x: mid };
-    return null;
-  }
+  // The runner's surface, read from her box in the spacing list.
+  const surfaceOf = (box) => surfaceIn(box, core.segs, core.scr.floor, PX);
   const peerBox = () => {
     const ap = apart();
     const p = ap && ap.live().find((q) => q.name === link.st.peer || q.name === String(link.st.peer).split('-').pop());
@@ -328,59 +322,76 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     if (yield* K.goTo(leg.walkFrom, g.gait, why, null, stop, true)) return yield* K.goTo(leg.to, 'walk', why, null, stop);
     return false;
   }
+  // The chaser's stalk: toward her on the same surface, else across, down or up to her; outside a
+  // round, a runner with no surface for 1.5 s is met at her foot.
   function* stalk() {
-    let fails = 0;
-    let routes = 0;
+    const counts = createStalkCounts();
+    const footWatch = createFootWatch(PX);
+    let footSaid = '';
     const gait = huntGaitState(body.clock);
+    if (!link.tag && has('notice')) yield* K.once('notice');
     for (;;) {
       const box = peerBox();
-      const s = surfaceOf(box);
+      const raw = surfaceOf(box);
+      const s = link.tag ? raw : footWatch.see(raw, box, body.clock, { segs: core.segs, floor: core.scr.floor, bounds: core.bounds() });
       if (!s) { yield* K.wait(0.5); continue; }
+      const footKey = s.foot ? String(surfaceId(s)) : '';
+      if (footKey !== footSaid && footKey !== '') log(`the chase: no surface under her, he meets her ${s.kind === 'win' ? `at window ${s.id}` : 'from the floor'}`);
+      footSaid = footKey;
       looks.push({ t: body.clock, x: s.x, surface: s.kind === 'win' ? s.id : 'floor' });
       if (looks.length > 2) looks.shift();
       const mine = core.onWindowTop() ? body.support.id : null;
       const same = (s.kind === 'floor' && mine === null) || (s.kind === 'win' && s.id === mine);
       if (!same && link.tag && !(mine !== null && s.kind === 'win' && pickZip(world(), body, s.id)) && (yield* huntLeap(s))) continue;
-      if (same) {
-        const near = (link.tag ? 0.3 : mine === null ? 1.5 : 3) * PX;
+      if (same && link.tag) {
         const d = s.x - body.pos.x;
         // Beside Tavish he never holds in a round: the stage judges the tag from the bodies.
-        if (Math.abs(d) <= near) {
-          if (!link.tag) break;
+        if (Math.abs(d) <= 0.3 * PX) {
           if (K.current !== 'idle') K.play('idle', 0.12);
           yield* K.wait(0.2);
           continue;
         }
         const x0 = body.pos.x;
-        if (link.tag) {
-          yield* huntStep(gait, s, d);
-          // A leg that gains under 2 pt: a short wait, then another look.
-          if (Math.abs(body.pos.x - x0) < 2) yield* K.wait(0.5);
-          link.progress();
-          continue;
-        }
-        yield* K.goTo(s.x - Math.sign(d) * 0.8 * near, 'walk', 'the chase: toward her');
-        if (Math.abs(body.pos.x - x0) < 2 && ++fails > 3) { link.drop('cannot get any closer', true); return; }
+        yield* huntStep(gait, s, d);
+        // A leg that gains under 2 pt: a short wait, then another look.
+        if (Math.abs(body.pos.x - x0) < 2) yield* K.wait(0.5);
         link.progress();
         continue;
       }
-      if (mine !== null) {
-        const z = s.kind === 'win' ? pickZip(world(), body, s.id) : null;
-        if (z) { yield* T().zipOrLook('the chase: across'); link.progress(); continue; }
+      const seg = core.segmentUnderFeet();
+      const where = body.support && body.support.kind === 'floor' ? 'floor' : seg ? 'top' : 'other';
+      const up = where === 'floor' && s.kind === 'win';
+      const jump = up && !!pickUp(world(), s.id, s.x);
+      const climb = up && !!T().pickClimb(s.id);
+      const m = stalkMove({ her: s, where, mine: seg, x: body.pos.x, zip: where === 'top' && s.kind === 'win' && !!pickZip(world(), body, s.id), jump, climb, coin: jump && climb ? rnd() : 0 }, PX);
+      if (m.act === 'arrive') break;
+      const x0 = body.pos.x;
+      let why = '';
+      if (m.act === 'wait') yield* K.wait(m.t);
+      else if (m.act === 'walk') {
+        yield* K.goTo(m.to, 'walk', 'the chase: toward her');
+        why = counts.walked(Math.abs(s.x - x0) - Math.abs(s.x - body.pos.x), s.foot);
+      } else if (m.act === 'zip') {
+        const z = pickZip(world(), body, s.id);
+        yield* K.goTo(z.from, 'walk', `the chase: to the edge facing window ${z.seg.id}`);
+        yield* T().jump({ kind: 'win', id: z.seg.id, seg: z.seg, x: z.x, y: z.seg.top }, 'the chase: across');
+      } else if (m.act === 'down') {
         yield* T().comeDown('the chase: down to reach her');
-        if (core.onWindowTop()) { link.drop('no way down', true); return; }
-        link.progress();
-        continue;
+        if (core.onWindowTop()) why = 'no way down';
+      } else if (m.act === 'jump' || m.act === 'climb') {
+        if (m.act === 'jump') yield* T().goUp(s.id, 'the chase: up to her', s.x);
+        else yield* T().climb(T().pickClimb(s.id));
+        why = counts.wentUp(core.onWindowTop() && body.support.id === s.id);
+      } else if (m.act === 'fromFloor') footWatch.noWayUp(s.id);
+      else if (m.act === 'drop') why = m.why;
+      else {
+        yield* K.wait(0.3);
+        why = counts.waited();
       }
-      if (s.kind === 'win') {
-        const c = pickUp(world(), s.id, s.x);
-        if (!c) { link.drop('no way up to her', true); return; }
-        yield* T().goUp(s.id, 'the chase: up to her', s.x);
-        link.progress();
-        continue;
-      }
-      yield* K.wait(0.3);
-      if (++routes > 20) { link.drop('no route', true); return; }
+      if (why === 'arrive') break;
+      // In a round he waits instead of giving up.
+      if (why && link.tag) yield* K.wait(0.5);
+      else if (why) { link.drop(why, true); return; }
     }
     body.face = (peerBox() ? (peerBox()[0] + peerBox()[1]) / 2 : body.pos.x) >= body.pos.x ? 1 : -1;
     body.yawTo = body.face * LIFE_YAW;
@@ -407,6 +418,11 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     if (body.mode === 'wall') reasons.push('climbing');
     return reasons;
   };
+  // His surface and point for the progress clocks (no surface in the air or on a wall).
+  const whereMe = () => {
+    const k = body.support ? body.support.kind : 'air';
+    return { surface: k === 'floor' ? 'floor' : k === 'win' ? `win ${body.support.id}` : null, x: body.pos.x, y: body.pos.y };
+  };
   K.afterTask = () => {
     if (!link.active() && !(link.obj && link.obj.shown)) return;
     const notFree = freeNow();
@@ -421,7 +437,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     link.step({
       free: runner ? runnerFree : notFree.length === 0, notFree, chill: !!(K.plan && K.plan.on && !K.plan.home),
       onFloor, floorReady: onFloor && K.started && !K.away.away && body.mode === 'life' && !K.pressed && !K.away.greetPending,
-      onFloorInvite: floorWhy, inAir: inAir(), ours: ours(), pressed: K.pressed, target,
+      onFloorInvite: floorWhy, inAir: inAir(), ours: ours(), pressed: K.pressed, target, me: whereMe(),
     });
   };
   return link;

@@ -1,6 +1,7 @@
 // The chase link on his page with the fake stage: as the runner the orders invite, leave and
 // end give ready, gone and done once each; an invite on the floor with one window is refused;
-// a Play Tag hunt id already seen is ignored.
+// a Play Tag hunt id already seen is ignored; as the chaser he meets a runner on her branch at
+// the top nearest her.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { withKorrin, win } from './korrin-session.mjs';
@@ -56,5 +57,33 @@ test('Play Tag: a hunt id already seen is ignored', async () => {
     await s.call('tagOrder', { id: 3, role: 'chaser', peer: 'hero-tavish', op: 'end', at: await now(s) });
     await s.runFor(300);
     assert.deepEqual((await s.posts('tagplay')).map((p) => p.v.slice(1, 3)), [[3, 'ready'], [3, 'done']]);
+  });
+});
+
+test('chaser: a runner who stays on her branch is met at the top nearest her after 1.5 s, and he says near', async () => {
+  await withKorrin({ windows: [win(11, 200, 600, 400, 100)] }, async (s) => {
+    // The bird on a branch at the right edge: no top under her box, the floor far below.
+    const peers = () => s.call('apartPeers', [{ name: 'bluebird', rect: [1200, 1240, 520, 580], goal: null, since: 0, claimT: 0 }]);
+    const from = await s.mark();
+    await peers();
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s) });
+    await s.runFor(300);
+    assert.deepEqual(await chasePosts(s, 1), ['ready']);
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s) });
+    for (let i = 0; i < 120 && !(await chasePosts(s, 1)).includes('near'); i++) {
+      await peers();
+      await s.runFor(250);
+    }
+    const lines = (await s.logs()).slice(from);
+    const foot = lines.findIndex((l) => / the chase: no surface under her, he meets her at window 11$/.test(l));
+    assert.ok(foot >= 0, lines.join('\n'));
+    assert.ok(lines.slice(foot).some((l) => /jump: to window 11 .*\(the chase: up to her\)$/.test(l)), lines.join('\n'));
+    const st = await s.state();
+    assert.equal(st.support, 'win');
+    assert.equal(st.id, 11);
+    assert.ok(st.x >= 600 - 3 * 120, `within 3 heights of the top's end nearest her: ${st.x}`);
+    const posts = await chasePosts(s, 1);
+    assert.deepEqual(posts.filter((p) => p !== 'head'), ['ready', 'near']);
+    assert.ok(posts.includes('head'), 'he said head on his way');
   });
 });

@@ -131,20 +131,102 @@ test('chaser in a steal: the ball shows from the invite, hides only at leave, is
   assert.deepEqual(x.objects, [], 'only his own things');
 });
 
-test('chaser going: 20 s without progress fails', async () => {
+// His point each frame: progress is a change of surface or half a height (60 pt) of x or y.
+const at = (surface, x, y = 0) => ({ ...onTop, me: { surface, x, y } });
+
+test('chaser going: progress, head at most every 5 s, 20 s without progress or 90 s from the go fail', async () => {
+  const going = async () => {
+    const w = await rig();
+    w.link.order(order(1, 'chaser', 'invite'));
+    w.link.step(at('floor', 0));
+    w.link.order(order(1, 'chaser', 'go'));
+    w.link.step(at('floor', 0));
+    assert.equal(w.link.st.phase, 'going');
+    return w;
+  };
+  const drop = 'chase 1: dropped (20 s without moving and he has not arrived), failed';
+  // Moves that count restart the 20 s; the others do not.
+  const moves = [
+    { name: 'x by half a height', me: at('floor', 60), counts: true },
+    { name: 'x by less', me: at('floor', 59), counts: false },
+    { name: 'y by half a height', me: at('floor', 0, -60), counts: true },
+    { name: 'onto a top', me: at('win 4', 10), counts: true },
+    { name: 'in the air, barely moved', me: at(null, 10, 30), counts: false },
+  ];
+  for (const c of moves) {
+    const w = await going();
+    w.t += 15_000;
+    w.link.step(c.me);
+    w.t += 19_999;
+    w.link.step(c.me);
+    assert.equal(w.ends().length, c.counts ? 0 : 1, c.name);
+    assert.deepEqual(w.posts.filter((p) => p[2] === 'head').length, c.counts ? 1 : 0, c.name);
+    if (c.counts) {
+      w.t += 2;
+      w.link.step(c.me);
+      assert.ok(w.lines.includes(drop), c.name);
+    }
+  }
+  // He keeps moving: "head" at most every 5 s; 90 s after the go he is dropped all the same.
+  const w = await going();
+  let x = 0;
+  for (let i = 0; i < 90; i++) {
+    w.t += 1000;
+    x += 60;
+    w.link.step(at('floor', x));
+  }
+  assert.equal(w.ends().length, 0);
+  assert.equal(w.posts.filter((p) => p[2] === 'head').length, 18);
+  w.t += 1;
+  w.link.step(at('floor', x + 60));
+  assert.deepEqual(w.lines, [drop]);
+  assert.deepEqual(w.ends().map((p) => p[2]), ['failed']);
+});
+
+test('runner from the floor: 5000 ms without progress on the way up fails; progress posts head every 2 s', async () => {
+  const floor = (x, y = 0, surface = 'floor') => ({ ...at(surface, x, y), free: false, onFloor: surface === 'floor', floorReady: surface === 'floor', onFloorInvite: '' });
   const w = await rig();
-  w.link.order(order(1, 'chaser', 'invite'));
-  w.link.step(onTop);
-  w.link.order(order(1, 'chaser', 'go'));
-  w.link.step(onTop);
-  w.t += 19_000;
-  w.link.progress();
-  w.t += 20_000;
-  w.link.step(onTop);
+  w.link.order(order(1, 'runner', 'invite'));
+  w.link.step(floor(0));
+  assert.deepEqual(w.tasks, ['up']);
+  // The walk to the take-off: every 60 pt is progress, well past the 4500 ms of a plain invite.
+  for (let i = 1; i <= 8; i++) {
+    w.t += 1000;
+    w.link.step(floor(i * 60));
+  }
+  assert.equal(w.ends().length, 0);
+  assert.equal(w.posts.filter((p) => p[2] === 'head').length, 4, 'head at most every 2 s');
+  // Up in the air and landed on a top, but not free there: 5000 ms from the landing fail.
+  w.t += 500;
+  w.link.step(floor(500, 200, null));
+  w.t += 500;
+  w.link.step(floor(540, 400, 'win 12'));
+  w.t += 5000;
+  w.link.step(floor(540, 400, 'win 12'));
   assert.equal(w.ends().length, 0);
   w.t += 1;
-  w.link.step(onTop);
-  assert.ok(w.lines.includes('chase 1: dropped (20 s without moving and he has not arrived), failed'));
+  w.link.step(floor(540, 400, 'win 12'));
+  assert.deepEqual(w.lines, ['chase 1 invite refused: not free']);
+  assert.deepEqual(w.ends().map((p) => p[2]), ['failed']);
+  // Standing still on the floor after the jump up began: 5000 ms.
+  const v = await rig();
+  v.link.order(order(2, 'runner', 'invite'));
+  v.link.step(floor(0));
+  v.t += 5000;
+  v.link.step({ ...floor(30), floorReady: false });
+  assert.equal(v.ends().length, 0);
+  v.t += 1;
+  v.link.step({ ...floor(30), floorReady: false });
+  assert.deepEqual(v.ends().map((p) => p[2]), ['failed']);
+  // On a top and not free, moves do not count: 4500 ms from the invite.
+  const u = await rig();
+  u.link.order(order(3, 'runner', 'invite'));
+  u.t += 2000;
+  u.link.step({ ...at('win 4', 300), free: false });
+  u.t += 2501;
+  u.link.step({ ...at('win 4', 600), free: false });
+  assert.deepEqual(u.ends().map((p) => p[2]), ['failed']);
+  assert.equal(u.posts.filter((p) => p[2] === 'head').length, 0);
 });
 
 test('Play Tag: a hunt id already seen is ignored; reports go as tagplay; chase orders wait', async () => {
