@@ -219,7 +219,9 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
       }
       return;
     }
-    if (s.phase === 'leaving' && f.inAir && !s.gone) {
+    if (s.phase !== 'leaving') return;
+    if (!f.ours) link.drop('the leap did not land', true);
+    else if (f.inAir && !s.gone) {
       s.gone = true;
       report('gone');
     }

@@ -239,32 +239,68 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     if (c) yield* T().goUp(c.seg.id, 'up onto a window top for the chase');
     gen = null;
   }
-  function* holdTask() {
-    K.play('idle', 0.3);
-    for (;;) yield;
+  // A chase task holds while its chase (its state record) is open; a new chase brings its own.
+  const open = (st) => link.st === st && st.phase !== 'none';
+  function* sit() {
+    if (!core.onWindowTop() || !has('ledge_sit')) return;
+    yield* K.once('ledge_sit_enter');
+    body.seated = true;
+    K.play('ledge_sit');
   }
-  // The runner: he sits until the leave, stands, leaps to his target, and sits there again.
+  function* stand() {
+    if (!body.seated) return;
+    body.seated = false;
+    yield* K.once('ledge_sit_exit');
+  }
+  function* holdTask() {
+    const st = link.st;
+    K.play('idle', 0.3);
+    while (open(st)) yield;
+  }
+  // The leap steps on while its chase is leaving; until he is airborne anything else cancels it
+  // (false), and a new task clears what the wind-up had under way.
+  function* chaseLeap(to, st) {
+    const g = T().leap({ kind: 'win', id: to.id, seg: to.seg, x: to.x, y: to.y }, true);
+    let up = false;
+    for (let r = g.next(); ; r = g.next()) {
+      if (r.done) return { ok: r.value, cut: false };
+      yield;
+      up = up || inAir();
+      if (!up && !(link.st === st && st.phase === 'leaving')) {
+        core.run((function* cancelled() { K.play('idle', 0.3); yield* K.wait(0.3); })(), 'chase leap cancelled');
+        return { ok: false, cut: true };
+      }
+    }
+  }
+  // The runner: he sits until the leave, stands, leaps to his target, sits there again until
+  // the chase ends, then stands.
   function* runnerTask() {
-    if (core.onWindowTop() && has('ledge_sit')) { yield* K.once('ledge_sit_enter'); body.seated = true; K.play('ledge_sit'); }
-    while (link.st.phase === 'held') yield;
-    if (link.st.phase !== 'leave-wait') return;
+    const st = link.st;
+    const leaving = () => link.st === st && st.phase === 'leave-wait';
+    yield* sit();
+    while (link.st === st && st.phase === 'held') yield;
+    if (!leaving()) { yield* stand(); return; }
     const exit = has('ledge_sit_exit') ? K.actions.ledge_sit_exit.getClip().duration : 0;
-    while (Date.now() < link.st.at - (exit + 0.2) * 1000) yield;
-    if (body.seated) { body.seated = false; yield* K.once('ledge_sit_exit'); }
-    while (Date.now() < link.st.at) yield;
+    while (leaving() && Date.now() < link.st.at - (exit + 0.2) * 1000) yield;
+    yield* stand();
+    while (leaving() && Date.now() < link.st.at) yield;
+    if (!leaving()) return;
     // The zap gag at the cat, never two chases running.
     const cat = K.look.cat;
     const aim = !link.zapLast && cat && body.clock - cat.t <= 3 ? zapAim([cat.x, cat.y]) : null;
     link.zapLast = !!aim;
     if (aim) { yield* bolt(aim, 0); link.zap(); }
+    if (!leaving()) return;
     const to = link.st.to;
     link.leaving();
-    const ok = yield* T().leap({ kind: 'win', id: to.id, seg: to.seg, x: to.x, y: to.y }, true);
+    const { ok, cut } = yield* chaseLeap(to, st);
+    if (cut) return;
     if (!ok) { link.drop('the leap did not land', true); return; }
     link.last = to.id;
     link.landed();
-    if (has('ledge_sit')) { yield* K.once('ledge_sit_enter'); body.seated = true; K.play('ledge_sit'); }
-    for (;;) yield;
+    yield* sit();
+    while (open(st)) yield;
+    yield* stand();
   }
   // The runner's way out: the far end of another top, away from the chaser.
   function target() {
@@ -329,8 +365,10 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     const footWatch = createFootWatch(PX);
     let footSaid = '';
     const gait = huntGaitState(body.clock);
+    const st = link.st;
     if (!link.tag && has('notice')) yield* K.once('notice');
     for (;;) {
+      if (!open(st)) return;
       const box = peerBox();
       const raw = surfaceOf(box);
       const s = link.tag ? raw : footWatch.see(raw, box, body.clock, { segs: core.segs, floor: core.scr.floor, bounds: core.bounds() });
@@ -369,7 +407,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
       let why = '';
       if (m.act === 'wait') yield* K.wait(m.t);
       else if (m.act === 'walk') {
-        yield* K.goTo(m.to, 'walk', 'the chase: toward her');
+        yield* K.goTo(m.to, 'walk', 'the chase: toward her', null, () => !open(st));
         why = counts.walked(Math.abs(s.x - x0) - Math.abs(s.x - body.pos.x), s.foot);
       } else if (m.act === 'zip') {
         const z = pickZip(world(), body, s.id);
@@ -401,7 +439,16 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     if (feet && !link.tag && link.st.object !== 'korrin-spark') { yield* bolt(feet, 0); link.zap(); }
     link.near();
     K.play('idle', 0.3);
-    for (;;) yield;
+    // He holds until the chase ends; when the thief leaves with his thing he looks up after her.
+    let looked = false;
+    while (open(st)) {
+      if (link.st.phase === 'watching' && !looked) {
+        looked = true;
+        yield* K.once('look_up');
+        K.play('idle', 0.3);
+      }
+      yield;
+    }
   }
 
   // Each frame after the task step.

@@ -31,6 +31,9 @@ test('runner: invite, ready, leave, gone, end, done, each exactly once', async (
     await s.call('chaseOrder', { id: 1, role: 'runner', peer: null, op: 'end', at: await now(s) }); // the closing end
     await s.runFor(500);
     assert.deepEqual(await chasePosts(s, 1), ['ready', 'gone', 'done']);
+    // The chase over, he stands up from his sit and his life goes on.
+    for (let i = 0; i < 20 && (await s.state()).task !== 'life'; i++) await s.runFor(250);
+    assert.equal((await s.state()).task, 'life');
   });
 });
 
@@ -85,5 +88,12 @@ test('chaser: a runner who stays on her branch is met at the top nearest her aft
     const posts = await chasePosts(s, 1);
     assert.deepEqual(posts.filter((p) => p !== 'head'), ['ready', 'near']);
     assert.ok(posts.includes('head'), 'he said head on his way');
+    // He holds there until the chase ends, then his life goes on.
+    await s.runFor(1000);
+    assert.equal((await s.state()).task, 'chase');
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'end', at: await now(s) });
+    await s.runFor(500);
+    assert.deepEqual((await chasePosts(s, 1)).filter((p) => p !== 'head'), ['ready', 'near', 'done']);
+    assert.equal((await s.state()).task, 'life');
   });
 });

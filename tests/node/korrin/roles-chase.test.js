@@ -61,6 +61,7 @@ test('runner and chaser failures: each names its reason and ends once', async ()
     { name: 'no way out', role: 'runner', steps: [[4501, { ...onTop, target: () => null }]], line: 'chase 1 invite refused: no way out', end: 'failed' },
     { name: 'grabbed when held', role: 'runner', steps: [[0, onTop], [10, { ...onTop, pressed: true }]], line: 'chase 1: dropped (grabbed), failed', end: 'failed' },
     { name: 'another task', role: 'runner', steps: [[0, onTop], [10, { ...onTop, ours: false }]], line: 'chase 1: dropped (something took him), failed', end: 'failed' },
+    { name: 'taken off his leap', role: 'runner', steps: [[0, onTop], ['leave', onTop], [10, { ...onTop, ours: false }]], line: 'chase 1: dropped (the leap did not land), failed', end: 'failed' },
     { name: 'chill', role: 'runner', steps: [[0, { ...onTop, chill: true }]], line: 'chase 1: dropped (chill is on), failed', end: 'failed' },
     { name: 'chaser never free', role: 'chaser', steps: [[4501, { ...onTop, free: false, notFree: ['away', 'mouse down'] }]], line: 'chase 1: invite timed out, not free: away, mouse down', end: 'failed' },
   ];
@@ -68,7 +69,10 @@ test('runner and chaser failures: each names its reason and ends once', async ()
     const w = await rig();
     w.link.order(order(1, c.role, 'invite'));
     for (const [dt, f] of c.steps) {
-      w.t += dt;
+      if (dt === 'leave') {
+        w.link.order(order(1, c.role, 'leave'));
+        w.link.leaving();
+      } else w.t += dt;
       w.link.step(f);
     }
     w.link.step(onTop);
