@@ -110,8 +110,8 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
       s.startAt = Math.max(s.at, now());
       s.phase = 'go-wait';
     } else if (o.op === 'leave' && s.phase === 'near') {
-      // The thief has it now: the one moment the stolen thing hides.
-      if (s.object) showObject(s.object, false);
+      // The thief leaves at the order's time; he watches her go from then.
+      s.at = atOf(o);
       s.phase = 'watching';
     }
   };
@@ -181,6 +181,11 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
     if (s.role === 'runner') runnerStep(s, f, t);
     else chaserStep(s, f, t);
   };
+  // The thief has lifted off with his thing: the one moment it hides.
+  link.watched = () => {
+    const s = link.st;
+    return s.phase === 'watching' && now() >= s.at;
+  };
 
   function runnerStep(s, f, t) {
     if (s.phase === 'inviting') {
@@ -244,6 +249,7 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
     }
     if (s.phase === 'ready' && link.tag && t >= link.tagAt) { s.startAt = link.tagAt; s.phase = 'go-wait'; }
     if (!f.ours || f.pressed) { link.drop(f.pressed ? 'grabbed' : 'something took him', true); return; }
+    if (s.object && link.obj.shown && !link.obj.hideAt && link.watched()) showObject(s.object, false);
     if (s.phase === 'go-wait' && t >= s.startAt) {
       s.phase = 'going';
       s.progressAt = t;

@@ -442,7 +442,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     // He holds until the chase ends; when the thief leaves with his thing he looks up after her.
     let looked = false;
     while (open(st)) {
-      if (link.st.phase === 'watching' && !looked) {
+      if (link.watched() && !looked) {
         looked = true;
         yield* K.once('look_up');
         K.play('idle', 0.3);

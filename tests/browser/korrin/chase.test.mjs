@@ -4,7 +4,7 @@
 // the top nearest her.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { withKorrin, win } from './korrin-session.mjs';
+import { withKorrin, win, SCREEN } from './korrin-session.mjs';
 
 const now = (s) => s.page.evaluate(() => Date.now());
 const chasePosts = async (s, id) => (await s.posts('chase')).filter((p) => p.v[1] === id).map((p) => p.v[2]);
@@ -95,5 +95,29 @@ test('chaser: a runner who stays on her branch is met at the top nearest her aft
     await s.runFor(500);
     assert.deepEqual((await chasePosts(s, 1)).filter((p) => p !== 'head'), ['ready', 'near', 'done']);
     assert.equal((await s.state()).task, 'life');
+  });
+});
+
+test('chaser: when no way of his reaches the top nearest her, he meets her from the floor', async () => {
+  // A tall screen: the one top is out of his jump's reach and its window stands too high off the
+  // floor for a wall run.
+  await withKorrin({ screen: { ...SCREEN, h: 1300 }, windows: [win(11, 200, 600, 1000, 700)] }, async (s) => {
+    const peers = () => s.call('apartPeers', [{ name: 'bluebird', rect: [1100, 1140, 1020, 1080], goal: null, since: 0, claimT: 0 }]);
+    const from = await s.mark();
+    await peers();
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s) });
+    await s.runFor(300);
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s) });
+    for (let i = 0; i < 120 && !(await chasePosts(s, 1)).includes('near'); i++) {
+      await peers();
+      await s.runFor(250);
+    }
+    const lines = (await s.logs()).slice(from);
+    assert.ok(lines.some((l) => / the chase: no surface under her, he meets her from the floor$/.test(l)), lines.join('\n'));
+    assert.ok(!lines.some((l) => /jump: |climb/.test(l)), lines.join('\n'));
+    const st = await s.state();
+    assert.equal(st.support, 'floor');
+    assert.ok(Math.abs(st.x - 1120) <= 1.5 * 120, `within 1.5 heights under her: ${st.x}`);
+    assert.deepEqual((await chasePosts(s, 1)).filter((p) => p !== 'head'), ['ready', 'near']);
   });
 });

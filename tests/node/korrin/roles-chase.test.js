@@ -112,7 +112,12 @@ test('chaser in a steal: the ball shows from the invite, hides only at leave, is
   w.link.near();
   w.link.near();
   assert.deepEqual(w.objects, [['korrin-ball', true]], 'still in his hand until the leave order');
-  w.link.order(order(1, 'chaser', 'leave'));
+  w.link.order(order(1, 'chaser', 'leave', { at: w.t + 350 }));
+  w.t += 349;
+  w.link.step(onTop);
+  assert.deepEqual(w.objects.at(-1), ['korrin-ball', true], 'in his hand until the thief lifts off');
+  w.t += 1;
+  w.link.step(onTop);
   assert.deepEqual(w.objects.at(-1), ['korrin-ball', false]);
   w.link.order(order(1, 'chaser', 'end', { object: 'korrin-ball' }));
   assert.deepEqual(w.objects.at(-1), ['korrin-ball', true]);
