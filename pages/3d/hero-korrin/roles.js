@@ -122,13 +122,15 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     const aim = [h[0] + (dx / d) * reach, h[1] + (dy / d) * reach];
     return clearLine(h, aim) ? aim : null;
   }
-  function* bolt(aim, n) {
+  // fired(): called as the bolt strikes (a chase posts its "zap" then).
+  function* bolt(aim, n, fired = null) {
     body.face = aim[0] >= body.pos.x ? 1 : -1;
     body.yawTo = body.face * (Math.PI / 2 - 0.25);
     yield* K.once('trick_windup');
     yield* K.once('trick_hold');
     if (K.electric) { K.electric.zap(aim[0], aim[1], body.clock); K.electric.burst(aim[0], aim[1], body.clock); }
     if (n) log(`toy: bolt ${n} at x ${r0(aim[0])} y ${r0(aim[1])}`);
+    if (fired) fired();
     yield* K.wait(0.4);
     yield* K.once('trick_return');
   }
@@ -289,7 +291,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     const cat = K.look.cat;
     const aim = !link.zapLast && cat && body.clock - cat.t <= 3 ? zapAim([cat.x, cat.y]) : null;
     link.zapLast = !!aim;
-    if (aim) { yield* bolt(aim, 0); link.zap(); }
+    if (aim) yield* bolt(aim, 0, link.zap);
     if (!leaving()) return;
     const to = link.st.to;
     link.leaving();
@@ -436,7 +438,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     // Unless the thing is his spark (in his hand already), a zap at her feet when the line is clear.
     const pb = peerBox();
     const feet = pb ? zapAim([body.pos.x < (pb[0] + pb[1]) / 2 ? pb[0] : pb[1], pb[2] + 4]) : null;
-    if (feet && !link.tag && link.st.object !== 'korrin-spark') { yield* bolt(feet, 0); link.zap(); }
+    if (feet && !link.tag && link.st.object !== 'korrin-spark') yield* bolt(feet, 0, link.zap);
     link.near();
     K.play('idle', 0.3);
     // He holds until the chase ends; when the thief leaves with his thing he looks up after her.
