@@ -34,14 +34,24 @@ export function createLookView({ model, neck, head }) {
       springStep(lv.pitch, goalPitch, dt, om, rate);
       const yaw = lv.yaw.x * lv.weight, pitch = lv.pitch.x * lv.weight;
       if (Math.abs(yaw) < 1e-4 && Math.abs(pitch) < 1e-4) return;
-      saved.neck.copy(neck.quaternion);
-      saved.head.copy(head.quaternion);
+      save();
       model.getWorldQuaternion(qm);
       turn(neck, yaw * LOOK.neckShare, pitch * LOOK.neckShare);
       neck.updateMatrixWorld(true);
       turn(head, yaw * (1 - LOOK.neckShare), pitch * (1 - LOOK.neckShare));
       head.updateMatrixWorld(true);
-      lv.applied = true;
+    },
+    // A turn given in the world (a page's own look where the model's axes do not serve): the
+    // neck and the head each turned about the world axis [x, y, z] by their angle, on top of
+    // whatever this layer already applied this frame.
+    turnWorld(axis, neckAngle, headAngle) {
+      if (!neck || !head) return;
+      save();
+      v1.set(axis[0], axis[1], axis[2]);
+      turnAbout(neck, qa.setFromAxisAngle(v1, neckAngle));
+      neck.updateMatrixWorld(true);
+      turnAbout(head, qa.setFromAxisAngle(v1, headAngle));
+      head.updateMatrixWorld(true);
     },
     restore() {
       if (!lv.applied) return;
@@ -50,13 +60,23 @@ export function createLookView({ model, neck, head }) {
       lv.applied = false;
     },
   };
+  // The clip's pose is kept once a frame, before the first turn, for restore().
+  function save() {
+    if (lv.applied) return;
+    saved.neck.copy(neck.quaternion);
+    saved.head.copy(head.quaternion);
+    lv.applied = true;
+  }
   // Turns a bone about the model's up and side axes, given in the world.
   function turn(bone, yaw, pitch) {
     const up = UP.clone().applyQuaternion(qm);
     const side = SIDE.clone().applyQuaternion(qm);
     qa.setFromAxisAngle(up, yaw);
     qp.setFromAxisAngle(side, -pitch);
-    const world = qa.multiply(qp);
+    turnAbout(bone, qa.multiply(qp));
+  }
+  // Turns a bone by a rotation given in the world frame.
+  function turnAbout(bone, world) {
     bone.parent.getWorldQuaternion(qt);
     const local = qt.clone().invert().multiply(world).multiply(qt);
     bone.quaternion.premultiply(local);

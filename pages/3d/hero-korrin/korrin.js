@@ -11,8 +11,9 @@ import { wait, waitUnless } from '../companion/tasks.js';
 import { createQuiet, quietWord, quietGone, quietBack, holds } from '../companion/quiet.js';
 import { sanitizeChillPlan, createHomeWatch, chillReportGate, createStuckWatch, OFF_PLAN } from '../companion/chill.js';
 import { createAway } from '../companion/away.js';
-import { createLook } from '../companion/look.js';
+import { createLook, easeWeight } from '../companion/look.js';
 import { createLookView } from '../companion/look-view.js';
+import { edgeLookTarget, edgeTurn } from './edge-look.js';
 import { windowEvents, PLANK_ID } from '../companion/watcher.js';
 import { bodyBox } from '../companion/patch.js';
 import { loadKorrin, measure, PX } from './korrin-load.js';
@@ -100,6 +101,7 @@ K.quiet = createQuiet();
 K.away = createAway({ awayS: AWAY_S, skipByCommand: true });
 K.home = createHomeWatch({ pet: 'he' });
 K.look = createLook({ px: PX, rnd });
+K.edgeLook = { weight: 0, at: null }; // the look on a screen edge: its weight and last target
 K.chillGate = chillReportGate();
 K.stuck = createStuckWatch({ px: PX });
 const body = core.body;
@@ -522,15 +524,14 @@ function frame(dt) {
   view.holder.updateMatrixWorld(true);
   if (K.flight) K.flight.place(dt);
   else if (K.lock && body.mode !== 'wall' && standing()) footLock();
-  // On the edge only a click on him turns his look (to the click point, for a while).
-  const edgeLook = body.mode === 'wall' && K.edge && K.edge.look && body.clock < K.edge.look.until ? { ...K.edge.look, z: 0, fast: true, kind: 'click' } : null;
-  const look = edgeLook || inLife() && standing() && !ownHead(K.current)
+  const look = inLife() && standing() && !ownHead(K.current)
     ? K.look.choose({ t: body.clock, head: worldXY(K.bones.Head), face: body.face, greeting: GREETING_CLIPS.has(K.current) }) : null;
   if (look) {
     const line = K.look.pointerJump(body.clock, worldXY(K.bones.Head), K.current === 'walk');
     if (line) log(line);
   }
   K.lookView.apply(look, dt, !!look);
+  edgeLook(dt);
   // Rolled on the edge, his scarf and hair hang down rather than follow the pose.
   K.chains.step(dt, body.clock, view.holder.rotation.z);
   const pts = BODY_POINTS.map((n) => worldXY(K.bones[n]));
@@ -556,6 +557,26 @@ function frame(dt) {
     if (win.apart) win.apart.mine(r, body.pos.x, body.pos.y);
   }
   if (stepError) throw stepError;
+}
+
+// On a screen edge his look works in world space, since he may be upside down: toward the
+// pointer near his head or the point of a click on him, eased in and out by its own weight.
+const hv = new THREE.Vector3(), fv = new THREE.Vector3(), hq = new THREE.Quaternion();
+function edgeLook(dt) {
+  const L = K.edgeLook;
+  const head = K.bones.Head;
+  if (!head) return;
+  head.getWorldPosition(hv);
+  const onEdge = !!body.support && body.support.kind === 'edge';
+  const tgt = onEdge ? edgeLookTarget({ t: body.clock, head: [hv.x, hv.y], ptr: K.look.ptr, click: K.edge && K.edge.look, px: PX }) : null;
+  if (tgt) L.at = tgt;
+  L.weight = easeWeight(L.weight, !!tgt, dt);
+  if (!(L.weight > 0) || !L.at) return;
+  const dir = [L.at.x - hv.x, L.at.y - hv.y, -hv.z];
+  const n = Math.hypot(...dir) || 1;
+  fv.set(0, 0, 1).applyQuaternion(head.getWorldQuaternion(hq));
+  const turn = edgeTurn([fv.x, fv.y, fv.z], dir.map((c) => c / n), L.weight);
+  if (turn) K.lookView.turnWorld(turn.axis, turn.neck, turn.head);
 }
 
 function footLock() {

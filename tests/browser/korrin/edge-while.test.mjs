@@ -31,12 +31,38 @@ test('on the ceiling: a click turns his look, the hair hangs down, a cut rolls b
     const hair = hang.hairTip.map((v, i) => v - hang.hair[i]);
     assert.ok(-hair[1] > 0.7 * Math.hypot(...hair), `hair hangs down (${hair.map((v) => v.toFixed(1)).join(', ')})`);
 
-    assert.equal(await s.korrin(() => window.__korrin.lookView.weight), 0, 'no look on the edge without a click');
-    await s.korrin(() => { const K = window.__korrin; K.lifeChecks.click([K.body.pos.x - 300, K.body.pos.y - 400]); });
+    assert.equal(await s.korrin(() => window.__korrin.edgeLook.weight), 0, 'no look on the edge without a click');
+    // The head's direction to the click point as drawn, and as the clip has it (after the
+    // layer put the bones back), each frame.
+    await s.korrin(() => {
+      const K = window.__korrin;
+      const head = K.bones.Head;
+      const gap = () => {
+        const p = head.getWorldPosition(head.position.clone());
+        const f = head.position.clone().set(0, 0, 1).applyQuaternion(head.getWorldQuaternion(head.quaternion.clone()));
+        const d = head.position.clone().set(K.clickAt[0] - p.x, K.clickAt[1] - p.y, -p.z).normalize();
+        return Math.acos(Math.min(1, f.dot(d)));
+      };
+      const render = K.view.render, restore = K.lookView.restore;
+      K.view.render = () => { K.drawnGap = gap(); render(); };
+      K.lookView.restore = () => { restore(); K.clipGap = gap(); };
+    });
+    const gaps = () => s.korrin(() => { const K = window.__korrin; return { drawn: K.drawnGap, clip: K.clipGap, w: K.edgeLook.weight, phase: K.edge.phase }; });
+    await s.korrin(() => { const K = window.__korrin; K.clickAt = [K.body.pos.x - 300, K.body.pos.y - 400]; K.lifeChecks.click(K.clickAt); });
+    await s.runFor(100);
+    const early = await gaps();
+    assert.ok(early.w > 0 && early.w < 0.5, `the look eases in (${early.w})`);
     await s.runFor(400);
-    const looked = await s.korrin(() => ({ w: window.__korrin.lookView.weight, phase: window.__korrin.edge.phase }));
-    assert.ok(looked.w > 0.3, `a click turns his look (${looked.w})`);
+    const looked = await gaps();
+    assert.equal(looked.w, 1, 'fully on while the click is kept');
+    // Far round (more than 0.6 rad): the head is drawn 0.6 rad nearer the click than the clip has it.
+    assert.ok(looked.clip > 0.7, `the click is far round (${looked.clip})`);
+    assert.ok(Math.abs(looked.clip - looked.drawn - 0.6) < 0.03, `turned 0.6 rad toward the click (${looked.clip.toFixed(3)} -> ${looked.drawn.toFixed(3)})`);
     assert.equal(looked.phase, 'ceiling', 'one click does not let go');
+    await s.runFor(1200);
+    const after = await gaps();
+    assert.equal(after.w, 0, 'eased out once the click is no longer kept');
+    assert.ok(Math.abs(after.clip - after.drawn) < 1e-6, 'the clip\'s head again');
 
     // A task that cuts the run while he is upside down.
     await s.korrin(() => { window.__korrin.core.run((function* hold() { for (;;) yield; })(), 'cut'); });
