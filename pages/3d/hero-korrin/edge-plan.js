@@ -254,6 +254,13 @@ export function soleOvershoot(soles, scr) {
   return [dx, dy];
 }
 
-// A cut run's roll turning back toward upright, never faster than 5 rad/s.
+// A roll left behind (a cut run, a let-go drag) turning back toward upright: never faster than
+// 5 rad/s, and easing into upright (at rate 12 per second) rather than stopping dead on it.
 export const ROLL_BACK = 5;
-export const rollBack = (roll, dt) => (Math.abs(roll) <= ROLL_BACK * dt ? 0 : roll - Math.sign(roll) * ROLL_BACK * dt);
+const ROLL_EASE = 12;
+const ROLL_DONE = 0.003;
+export function rollBack(roll, dt) {
+  const step = Math.min(ROLL_BACK * dt, Math.abs(roll) * (1 - Math.exp(-ROLL_EASE * dt)));
+  const next = roll - Math.sign(roll) * step;
+  return Math.abs(next) <= ROLL_DONE ? 0 : next;
+}

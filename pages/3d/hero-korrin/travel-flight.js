@@ -156,3 +156,13 @@ export const dragLength = (grabDist, px = PX) => Math.max(DRAG.minL * px, grabDi
 export const easeHand = (v, sample) => DRAG.ease * v + (1 - DRAG.ease) * sample;
 export const throwSpeed = (v, px = PX) => clamp(v, -DRAG.release * px, DRAG.release * px);
 
+
+// Grabbed rolled (upside down on a screen edge, head first down a side), he rights himself over
+// RIGHT_S keeping the grabbed point on the same spot of his body: the grab point is kept in his
+// own frame (rolled with the holder) and the holder placed round the hand at the roll of the
+// moment. The roll he had eases to upright the short way round.
+export const RIGHT_S = 0.25;
+const turnBy = (x, y, a) => ({ x: x * Math.cos(a) - y * Math.sin(a), y: x * Math.sin(a) + y * Math.cos(a) });
+export const grabLocal = (grab, holder, roll) => turnBy(grab.x - holder.x, grab.y - holder.y, -roll);
+export const holderUnder = (hand, local, roll) => { const o = turnBy(local.x, local.y, roll); return { x: hand.x - o.x, y: hand.y - o.y }; };
+export const rightingRoll = (roll0, t) => Math.atan2(Math.sin(roll0), Math.cos(roll0)) * (1 - smoothstep(t / RIGHT_S));

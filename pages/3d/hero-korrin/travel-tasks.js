@@ -15,7 +15,7 @@ import { clamp } from '../companion/segments.js';
 import { stagePoint } from '../companion/page.js';
 import { armLock } from './korrin-feet.js';
 import { PX, LIFE_YAW, JUMP, FLY, CORNER, WALL, LIP, TOPF, DOWN0, HIPWALL, PUSH, RECORDS, cornerX } from './travel-constants.js';
-import { planFlight, holderAt, clipScale, cornerJump, wallRunPhase, wallSide, dashPath, settleTime, dragStep, dragLength, easeHand, throwSpeed, rollAt, planWeight } from './travel-flight.js';
+import { planFlight, holderAt, clipScale, cornerJump, wallRunPhase, wallSide, dashPath, settleTime, dragStep, dragLength, easeHand, throwSpeed, rollAt, planWeight, grabLocal, holderUnder, rightingRoll } from './travel-flight.js';
 import {
   pickUp, takeOffSpot, pickZip, pickLeap, pickClimb, roomAhead, landTier, landClip, lipStop, lipRange, nearerEnd, jumpDownX, downSide,
   dashPlan, dashSide, powerClock, downClock, upWay, windowLifeChoice, awayChoice, landRange, LOOKS, FLOOR_SIT,
@@ -95,10 +95,11 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     body.pos.y = y;
   }
   // What a cut task leaves behind: the holder's roll and a flight's placement. Cut on a screen
-  // edge, the roll is left to the frame, which turns him back upright at a bounded rate.
+  // edge or let go from a drag, the roll is left to the frame, which turns him back upright at
+  // a bounded rate.
   K.travelEnd = () => {
     K.flight = null;
-    if (K.view && K.view.holder.rotation.z && body.mode !== 'wall') { K.view.holder.rotation.z = 0; K.view.holder.updateMatrixWorld(true); }
+    if (K.view && K.view.holder.rotation.z && body.mode !== 'wall' && body.mode !== 'fall') { K.view.holder.rotation.z = 0; K.view.holder.updateMatrixWorld(true); }
     if (body.mode === 'dash' && body.support && body.pos.y > ground() + 0.5) T.cut = true;
   };
 
@@ -715,6 +716,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     const L = dragLength(Math.hypot(d.off.x, d.off.y), PX);
     let lastX = d.hand.x;
     let lastV = 0;
+    let held = 0;
     K.flight = {
       place(dt) {
         if (!(dt > 0)) return;
@@ -724,12 +726,13 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
         lastV = v;
         d.v = easeHand(d.v, v);
         dragStep(st, dt, L, acc);
-        // He hangs from the grab point: the feet swing round it by the angle.
-        const c = Math.cos(st.a), s = Math.sin(st.a);
-        const ox = d.off.x * c - d.off.y * s;
-        const oy = d.off.x * s + d.off.y * c;
-        setHolder(d.hand.x - ox, d.hand.y - oy, st.a);
-        K.dragTilt = st.a;
+        held += dt;
+        // He hangs from the grab point: his body swings round it by the angle, and a roll he
+        // was grabbed in rights itself round it too.
+        const roll = st.a + rightingRoll(d.roll, held);
+        const h = holderUnder(d.hand, d.off, roll);
+        setHolder(h.x, h.y, roll);
+        K.dragTilt = roll;
       },
     };
     for (;;) yield;
@@ -746,15 +749,19 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     d.hand = { x, y };
     if (!d.on && Math.hypot(x - d.at.x, y - d.at.y) > 5) startDrag();
   };
+  // The grab point is kept in his own frame: the holder's, rolled as he is at the press.
   K.dragPress = (x, y) => {
-    T.drag = { at: { x, y }, hand: { x, y }, off: { x: x - body.pos.x, y: y - body.pos.y }, v: 0, on: false };
+    const h = K.view ? holder() : null;
+    const roll = h ? h.rotation.z : 0;
+    const at0 = h ? { x: h.position.x, y: h.position.y } : body.pos;
+    T.drag = { at: { x, y }, hand: { x, y }, off: grabLocal({ x, y }, at0, roll), roll, v: 0, on: false };
   };
+  // The fall starts from the pose he had: the tilt is left to ease back upright.
   K.dragRelease = () => {
     const d = T.drag;
     T.drag = null;
     if (!d || !d.on) return false;
     K.flight = null;
-    setHolder(body.pos.x, body.pos.y, 0);
     body.mode = 'fall';
     core.run(core.fall(throwSpeed(d.v, PX), 'let go', 0), 'fall');
     return true;

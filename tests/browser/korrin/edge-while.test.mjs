@@ -93,3 +93,65 @@ test('the leap target window moving while he flies to it makes him fall', async 
     assert.equal((await s.state()).mode, 'life');
   });
 });
+
+test('grabbed on the ceiling he rights himself round the grabbed spot; let go, he falls from the pose he had', async () => {
+  await withKorrin({ windows: [] }, async (s) => {
+    await onCeiling(s);
+    await s.runFor(200);
+    // Press on his chest (between pelvis and head), drag a little, then follow the frames.
+    const grab = await s.korrin(() => {
+      const K = window.__korrin;
+      const p = (n) => K.bones[n].getWorldPosition(K.bones[n].position.clone());
+      const a = p('Pelvis'), b = p('Head');
+      const at = [(a.x + b.x) / 2, (a.y + b.y) / 2];
+      const ev = (type, x, y) => window.dispatchEvent(new MouseEvent(type, { clientX: x, clientY: K.core.scr.h - y, button: 0 }));
+      ev('mousedown', at[0], at[1]);
+      ev('mousemove', at[0] + 10, at[1]);
+      // The grabbed spot in his own frame, to find it again as he turns.
+      K.view.holder.updateMatrixWorld(true);
+      const local = K.view.holder.worldToLocal(a.clone().lerp(b, 0.5));
+      K.grabbed = local;
+      K.rolls = [];
+      const render = K.view.render;
+      K.view.render = () => {
+        const w = K.view.holder.localToWorld(K.grabbed.clone());
+        K.rolls.push({ t: K.body.clock, roll: K.view.holder.rotation.z, spot: [w.x, w.y], mode: K.body.mode });
+        render();
+      };
+      return { at, roll: K.view.holder.rotation.z, pressed: K.pressed };
+    });
+    assert.ok(grab.pressed, 'the press is on him');
+    assert.ok(Math.abs(grab.roll) > 1.4, `upside down when grabbed (${grab.roll})`);
+    await s.runFor(500);
+    const held = await s.korrin(() => window.__korrin.rolls.filter((r) => r.mode === 'drag'));
+    assert.ok(held.length >= 8, `dragged (${held.length} frames)`);
+    const t0 = held[0].t;
+    for (const r of held) assert.ok(Math.hypot(r.spot[0] - grab.at[0] - 10, r.spot[1] - grab.at[1]) < 1.5, `the grabbed spot stays in the hand at ${(r.t - t0).toFixed(2)} s (${r.spot.map((v) => v.toFixed(1))})`);
+    assert.ok(Math.abs(held[1].roll) > 0.8, `righting, not snapped (${held[1].roll})`);
+    const late = held.filter((r) => r.t - t0 >= 0.27);
+    assert.ok(late.length && late.every((r) => Math.abs(r.roll) <= 0.26 + 1e-6), 'upright but for the swing after 0.25 s');
+
+    // Let go while he swings: the fall starts from his tilt and eases it back.
+    await s.korrin(() => {
+      const K = window.__korrin;
+      K.rolls = [];
+      K.before = K.view.holder.rotation.z;
+      window.dispatchEvent(new MouseEvent('mousemove', { clientX: K.body.pos.x + 160, clientY: 300, button: 0 }));
+    });
+    await s.runFor(80);
+    const rel = await s.korrin(() => {
+      const K = window.__korrin;
+      const tilt = K.view.holder.rotation.z;
+      K.rolls = [];
+      window.dispatchEvent(new MouseEvent('mouseup', { button: 0 }));
+      return tilt;
+    });
+    await s.runFor(600);
+    const fall = await s.korrin(() => window.__korrin.rolls);
+    assert.ok(Math.abs(rel) > 0.05, `tilted at the release (${rel})`);
+    assert.ok(Math.abs(fall[0].roll - rel) <= 5 * (1 / 30) + 1e-6, `no snap at the release (${rel.toFixed(3)} -> ${fall[0].roll.toFixed(3)})`);
+    for (let i = 1; i < fall.length; i++) assert.ok(Math.abs(fall[i].roll - fall[i - 1].roll) <= 5 * (fall[i].t - fall[i - 1].t) + 1e-6, 'eased back at no more than 5 rad/s');
+    assert.equal(fall.at(-1).roll, 0, 'upright in the end');
+    assert.ok((await s.logs()).some((l) => /fall: let go$/.test(l)));
+  });
+});

@@ -158,19 +158,31 @@ test('the sole guard moves him back by the largest overshoot past an edge or the
   for (const k of cases) assert.deepEqual(soleOvershoot(k.soles, scr), k.want, k.name);
 });
 
-test('a cut run rolls back upright at no more than 5 rad/s', async () => {
+test('a roll left behind turns back upright at no more than 5 rad/s, easing into upright', async () => {
   const { rollBack } = await load();
-  const dt = 1 / 60;
-  for (const roll0 of [Math.PI, -Math.PI / 2, 0.01]) {
+  const cases = [
+    { roll0: Math.PI, dt: 1 / 60, within: 1.0 },
+    { roll0: -Math.PI / 2, dt: 1 / 30, within: 0.75 },
+    { roll0: 0.26, dt: 1 / 30, within: 0.5 }, // a drag's largest tilt: no snap either
+    { roll0: 0.01, dt: 1 / 30, within: 0.2 },
+  ];
+  for (const { roll0, dt, within } of cases) {
     let r = roll0;
-    let frames = 0;
-    while (r !== 0 && frames < 1000) {
+    let t = 0;
+    const steps = [];
+    while (r !== 0 && t < 5) {
       const next = rollBack(r, dt);
+      steps.push(Math.abs(r - next));
       assert.ok(Math.abs(r - next) <= 5 * dt + 1e-12, `step from ${r}`);
       assert.ok(Math.sign(next) === Math.sign(roll0) || next === 0, 'never overshoots upright');
       r = next;
-      frames++;
+      t += dt;
     }
-    assert.equal(frames, Math.ceil(Math.abs(roll0) / (5 * dt) - 1e-9), `frames from ${roll0}`);
+    assert.ok(t <= within + 1e-9, `upright from ${roll0.toFixed(2)} within ${within} s (${t.toFixed(2)} s)`);
+    if (Math.abs(roll0) >= 0.26) {
+      // Easing in: the last steps before upright are small, never the full 5 rad/s.
+      assert.ok(steps[steps.length - 2] < 0.2 * 5 * dt, `eases into upright from ${roll0.toFixed(2)}`);
+      assert.ok(steps.length >= 4, `more than a snap from ${roll0.toFixed(2)} (${steps.length} frames)`);
+    }
   }
 });

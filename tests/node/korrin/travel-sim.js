@@ -13,6 +13,7 @@ async function makeKorrin({ wins = [], scr = { w: 1600, h: 1000, floor: 0, menu:
   const { createLook } = await importModule('3d/companion/look.js');
   const { createAway } = await importModule('3d/companion/away.js');
   const { installTravel } = await importModule('3d/hero-korrin/travel-tasks.js');
+  const { rollBack } = await importModule('3d/hero-korrin/edge-plan.js');
   let a = seed >>> 0;
   const rnd = () => { a = (a + 0x6d2b79f5) >>> 0; let t = a; t = Math.imul(t ^ (t >>> 15), t | 1); t ^= t + Math.imul(t ^ (t >>> 7), t | 61); return ((t ^ (t >>> 14)) >>> 0) / 4294967296; };
   const lines = [];
@@ -84,6 +85,7 @@ async function makeKorrin({ wins = [], scr = { w: 1600, h: 1000, floor: 0, menu:
     core.ease(dt);
     holder.position.x = body.pos.x + body.ride.x;
     holder.position.y = body.pos.y + body.ride.y;
+    if (!K.flight && holder.rotation.z) holder.rotation.z = rollBack(holder.rotation.z, dt);
     const act = K.current && K.actions[K.current];
     if (act && !act.paused) act.time = Math.min(act.time + dt * act.ts, act.d * 50);
     if (K.flight) K.flight.place(dt);

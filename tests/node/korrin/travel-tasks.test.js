@@ -155,11 +155,70 @@ test('a drag hangs him from the hand, never tilted past 0.26 rad; letting go thr
   assert.equal(s.body.mode, 'drag');
   assert.ok(has(s.lines, /^drag$/));
   assert.ok(maxTilt > 0.2 && maxTilt <= 0.26, `tilt ${maxTilt}`);
+  const tilt = s.holder.rotation.z;
   s.K.pressed = false;
   s.K.lifeChecks.released([0, 0]);
+  s.frame();
+  assert.ok(Math.abs(s.holder.rotation.z - tilt) <= 5 / 30 + 1e-9 && s.holder.rotation.z !== 0, `the fall starts from his tilt (${tilt.toFixed(3)} -> ${s.holder.rotation.z.toFixed(3)})`);
   s.runUntil(() => s.body.support && s.body.support.kind === 'floor');
   assert.ok(has(s.lines, /^fall: let go$/));
   assert.equal(s.holder.rotation.z, 0);
+});
+
+test('grabbed upside down he rights himself over 0.25 s round the grabbed spot; let go, his roll eases back', async () => {
+  const s = await makeKorrin({ x: 800 });
+  // On the ceiling, upside down: his head (0.95 PX over his feet in his frame) hangs below.
+  s.body.pos.y = 900;
+  s.body.mode = 'wall';
+  s.body.support = { kind: 'edge' };
+  s.frame();
+  s.holder.rotation.z = Math.PI / 2;
+  const head = () => { const e = s.K.bones.Head.matrixWorld.elements; return [e[12], e[13]]; };
+  const [hx, hy] = head();
+  s.K.pressed = true;
+  s.K.dragPress(hx, hy);
+  s.K.dragMove(hx + 6, hy);
+  const hand = [hx + 6, hy];
+  const rolls = [];
+  for (let i = 0; i < 9; i++) {
+    s.frame();
+    rolls.push(s.holder.rotation.z);
+    const [x, y] = head();
+    assert.ok(Math.hypot(x - hand[0], y - hand[1]) < 1e-6, `frame ${i}: the grabbed spot stays in the hand (${x.toFixed(2)}, ${y.toFixed(2)})`);
+  }
+  assert.equal(s.body.mode, 'drag');
+  for (let i = 1; i < rolls.length; i++) assert.ok(rolls[i] < rolls[i - 1] || rolls[i] === 0, `righting, never back (${rolls.map((r) => r.toFixed(2)).join(' ')})`);
+  assert.ok(rolls[0] > 1.4 && rolls[2] > 0.9, 'not snapped upright');
+  assert.ok(Math.abs(rolls[7]) < 1e-9, 'upright after 0.25 s');
+
+  // Grabbed again rolled and let go mid-righting: the fall starts from that roll.
+  s.body.mode = 'wall';
+  s.body.support = { kind: 'edge' };
+  s.holder.rotation.z = Math.PI / 2;
+  s.K.pressed = false;
+  s.K.lifeChecks.released(hand);
+  s.run((function* hang() { for (;;) yield; })());
+  s.frame();
+  s.holder.rotation.z = Math.PI / 2;
+  s.K.pressed = true;
+  s.K.dragPress(...head());
+  s.K.dragMove(head()[0] + 6, head()[1]);
+  s.frame();
+  s.frame();
+  const at = s.holder.rotation.z;
+  assert.ok(at > 0.8, `mid-righting (${at})`);
+  s.K.pressed = false;
+  s.K.lifeChecks.released(hand);
+  let prev = at;
+  for (let i = 0; i < 45 && prev !== 0; i++) {
+    s.frame();
+    const r = s.holder.rotation.z;
+    assert.ok(r >= 0 && prev - r <= 5 / 30 + 1e-9, `eases back at most 5 rad/s (${prev.toFixed(3)} -> ${r.toFixed(3)})`);
+    prev = r;
+  }
+  assert.equal(prev, 0, 'upright within 1.5 s');
+  s.runUntil(() => s.body.support && s.body.support.kind === 'floor');
+  assert.ok(has(s.lines, /^fall: let go$/));
 });
 
 test('window life goes up to a top by jump and by wall run, never the same way twice running', async () => {
