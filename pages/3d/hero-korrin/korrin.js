@@ -391,16 +391,7 @@ function chillReport() {
     rep = { ...K.lastReport, busy: true };
   } else {
     K.airSaid = false;
-    const fromFloor = !core.onWindowTop();
-    const floor = core.scr.floor;
-    const ways = [];
-    for (const s of core.segs) {
-      const lo = s.a + 0.45 * PX, hi = s.b - 0.45 * PX;
-      if (hi < lo) continue;
-      if (fromFloor && !(s.top - floor <= 7 * PX && s.b - s.a >= 1.1 * PX)) continue;
-      ways.push([s.id, Math.round(lo), Math.round(hi)]);
-      if (ways.length >= 64) break;
-    }
+    const ways = K.travel.chillWays();
     const at = core.onWindowTop() ? [body.support.id, Math.round(body.pos.x / 5) * 5] : null;
     const seat = K.plan.on && K.plan.mode === 'branch' && K.plan.win === PLANK_ID;
     const plankTop = seat ? (core.wins.find((w) => w && w.id === PLANK_ID) || { top: body.pos.y }).top : 0;

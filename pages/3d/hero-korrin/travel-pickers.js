@@ -27,8 +27,7 @@ export function pickUp(world, id, x) {
   let best = null;
   for (const s of world.segs) {
     if (id !== undefined && id !== null && s.id !== id) continue;
-    if (s.top - floorY(world) > JUMP.maxUp * px) continue;
-    if (s.b - s.a < 1.1 * px) continue;
+    if (!jumpReaches(world, s)) continue;
     const [lo, hi] = landRange(s, px);
     if (hi < lo) continue;
     const lx = clamp(x, lo, hi);
@@ -37,6 +36,9 @@ export function pickUp(world, id, x) {
   }
   return best && { seg: best.seg, x: best.x };
 }
+
+// A top his standing jump reaches from the floor.
+const jumpReaches = (world, s, px = world.px || PX) => s.top - floorY(world) <= JUMP.maxUp * px && s.b - s.a >= 1.1 * px;
 
 // The take-off spot under a landing x: offset toward where he stands by his distance, held to
 // +-2.5 PX, and at least 0.6 PX off so the jump is mostly up; inside the floor bounds.
@@ -112,12 +114,19 @@ export function climbFrom(world, w, S) {
 // height; the cheapest wins. o: {x (where he stands), S, wallLen (korrin_up_travel's length),
 // occupied}. Returns {seg, w, face, wallX, startX, from, cost} or null.
 export function pickClimb(world, o, id) {
+  let best = null;
+  for (const c of climbs(world, o, id)) if (!best || c.cost < best.cost) best = c;
+  return best;
+}
+
+// Every side he can run up (one window's only when id is given), each with its cost.
+function climbs(world, o, id) {
   const px = world.px || PX;
   const S = o.S;
   const f = floorY(world);
   const [lo, hi] = world.bounds;
   const occupied = o.occupied || (() => false);
-  let best = null;
+  const out = [];
   for (const s of world.segs) {
     if (id !== undefined && id !== null && s.id !== id) continue;
     const w = s.w;
@@ -131,10 +140,28 @@ export function pickClimb(world, o, id) {
       const from = climbFrom(world, w, S);
       if (s.top - from - LIP * S - cornerX(w) < 0.5 * o.wallLen * GATE_UP * S) continue;
       const cost = Math.abs(o.x - startX) + 2 * (s.top - f);
-      if (!best || cost < best.cost) best = { seg: s, w, face, wallX, startX, from, cost };
+      out.push({ seg: s, w, face, wallX, startX, from, cost });
     }
   }
-  return best;
+  return out;
+}
+
+// The Chill report's ways: the tops whose landing range is not empty and that his own way up
+// reaches from where he stands (from the floor: his standing jump, or his wall run when o, the
+// climb's facts as for pickClimb, is given; from a top: every top), as [id, lo, hi] in whole
+// points, at most 64.
+export function chillWays(world, fromFloor, o = null) {
+  const px = world.px || PX;
+  const climbed = fromFloor && o ? new Set(climbs(world, o).map((c) => c.seg)) : new Set();
+  const ways = [];
+  for (const s of world.segs) {
+    const [lo, hi] = landRange(s, px);
+    if (hi < lo) continue;
+    if (fromFloor && !jumpReaches(world, s, px) && !climbed.has(s)) continue;
+    ways.push([s.id, Math.round(lo), Math.round(hi)]);
+    if (ways.length >= 64) break;
+  }
+  return ways;
 }
 
 // A window in front of w covering the side he would run up: overlapping x between the wall and

@@ -18,7 +18,7 @@ import { PX, LIFE_YAW, JUMP, FLY, CORNER, WALL, LIP, TOPF, DOWN0, HIPWALL, PUSH,
 import { planFlight, holderAt, clipScale, cornerJump, wallRunPhase, wallSide, dashPath, settleTime, dragStep, dragLength, easeHand, throwSpeed, rollAt, planWeight, grabLocal, holderUnder, rightingRoll } from './travel-flight.js';
 import {
   pickUp, takeOffSpot, pickZip, pickLeap, pickClimb, roomAhead, landTier, landClip, lipStop, lipRange, nearerEnd, jumpDownX, downSide,
-  dashPlan, dashSide, powerClock, downClock, upWay, windowLifeChoice, awayChoice, landRange, LOOKS, FLOOR_SIT,
+  dashPlan, dashSide, powerClock, downClock, upWay, windowLifeChoice, awayChoice, landRange, chillWays, LOOKS, FLOOR_SIT,
 } from './travel-pickers.js';
 
 const r0 = (v) => Math.round(v);
@@ -449,7 +449,10 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     return !!ap && !ap.free(x, y, m);
   };
   const climbable = () => has('korrin_up_travel') && has('korrin_up_anticipate');
-  const findClimb = (id) => (climbable() && !core.onWindowTop() ? pickClimb(world(), { x: body.pos.x, S: S(), wallLen: wallLen(), occupied }, id) : null);
+  const climbFacts = () => ({ x: body.pos.x, S: S(), wallLen: wallLen(), occupied });
+  const findClimb = (id) => (climbable() && !core.onWindowTop() ? pickClimb(world(), climbFacts(), id) : null);
+  // The tops his own ways up reach from where he stands, for his Chill report.
+  T.chillWays = () => chillWays(world(), !core.onWindowTop(), climbable() ? climbFacts() : null);
 
   // Rules while he is on a side: a wall that moves more than 0.3 PX across or a window that
   // closes drops him; a top that moves up or down moves his goal with it. Returns the fall's

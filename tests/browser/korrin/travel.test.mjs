@@ -190,3 +190,16 @@ test('the run down a side goes over the edge head first, pushes off near the flo
     assert.ok(headDown, 'head first on the side');
   });
 });
+
+test('his Chill report from the floor lists a top only his wall run reaches', async () => {
+  await withStage(async (s) => {
+    // A taller screen: window 2's top, 900 pt up, is past his jump (840 pt) but not his wall run.
+    await s.call('korrinScreen', { ...SCREEN, h: 1100 });
+    await s.call('korrinWindows', [win(1, 200, 500, 400, 0), win(2, 700, 1000, 900, 0)]);
+    await s.runFor(1200);
+    const reps = (await s.posts('chill')).map((p) => p.v);
+    const last = reps.at(-1);
+    assert.equal(last.at, null, 'on the floor');
+    assert.deepEqual(last.ways, [[1, 254, 446], [2, 754, 946]]);
+  });
+});

@@ -113,6 +113,28 @@ test('the wall run: which sides he climbs', async () => {
   assert.equal(got.cost, Math.abs(800 - got.startX) + 2 * 600);
 });
 
+test('the Chill report lists the tops his jump or his wall run reaches from the floor, every top from a top', async () => {
+  const { chillWays, world } = await load();
+  const o = { x: 800, S, wallLen: 0.8 };
+  const ids = (ways) => ways.map((w) => w[0]);
+  // 1: in jump reach; 2: 900 pt up, climbable; 3: 900 pt up, its sides 1.6 PX off the floor;
+  // 4: 1000 pt up, its left side behind the narrow window 9 in front, its right corner too
+  // near the screen's edge to start from.
+  const wins = [win(9, 1270, 1375, 300, 0), win(1, 100, 400, 500, 0), win(2, 500, 900, 900, 0), win(3, 950, 1350, 900, 1.6 * PX), win(4, 1380, 1545, 1000, 0)];
+  const w = world(wins);
+  const cases = [
+    { name: 'from the floor, with the wall clips', from: true, o, want: [1, 2] },
+    { name: 'from the floor, no wall clips: the jump only', from: true, o: null, want: [1] },
+    { name: 'from a top: every top', from: false, o, want: [1, 2, 3, 4] },
+    { name: 'a pet by both corners of 2', from: true, o: { ...o, occupied: (x) => [500, 900].includes(x) }, want: [1] },
+  ];
+  for (const c of cases) assert.deepEqual(ids(chillWays(w, c.from, c.o)), c.want, c.name);
+  const [way] = chillWays(w, true, o).filter((v) => v[0] === 2);
+  assert.deepEqual(way, [2, Math.round(500 + 0.45 * PX), Math.round(900 - 0.45 * PX)], 'the landing range in whole points');
+  const many = { ...w, segs: Array.from({ length: 70 }, (_, i) => ({ id: i + 1, a: 0, b: 1600, top: 300 })) };
+  assert.equal(chillWays(many, false).length, 64, 'at most 64');
+});
+
 test('room ahead, landing tiers and their clips', async () => {
   const { roomAhead, landTier, landClip, world } = await load();
   const a = win(1, 200, 600, 500, 100);
