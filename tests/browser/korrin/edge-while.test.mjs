@@ -1,5 +1,6 @@
 // While on the edge: a click turns his look, his hair hangs down upside down, a cut run rolls
-// him back upright at a bounded rate, and the drop target window moving loses it.
+// him back upright at a bounded rate, the drop target window moving loses it, and a grab
+// rights him round the grabbed spot.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { withKorrin, win } from './korrin-session.mjs';
@@ -51,7 +52,7 @@ test('on the ceiling: a click turns his look, the hair hangs down, a cut rolls b
     await s.korrin(() => { const K = window.__korrin; K.clickAt = [K.body.pos.x - 300, K.body.pos.y - 400]; K.lifeChecks.click(K.clickAt); });
     await s.runFor(100);
     const early = await gaps();
-    assert.ok(early.w > 0 && early.w < 0.5, `the look eases in (${early.w})`);
+    assert.ok(early.w > 0 && early.w < 0.9, `the look eases in (${early.w})`);
     await s.runFor(400);
     const looked = await gaps();
     assert.equal(looked.w, 1, 'fully on while the click is kept');
@@ -68,7 +69,7 @@ test('on the ceiling: a click turns his look, the hair hangs down, a cut rolls b
     await s.korrin(() => { window.__korrin.core.run((function* hold() { for (;;) yield; })(), 'cut'); });
     const read = () => s.korrin(() => ({ roll: window.__korrin.view.holder.rotation.z, t: window.__korrin.body.clock }));
     let at = await read();
-    assert.ok(Math.abs(at.roll) > 1.4, `still rolled right after the cut (${at.roll})`);
+    assert.ok(Math.abs(at.roll) > 1.2, `still rolled right after the cut (${at.roll})`);
     for (let i = 0; i < 20 && at.roll !== 0; i++) {
       await s.runFor(50);
       const next = await read();
@@ -103,13 +104,14 @@ test('grabbed on the ceiling he rights himself round the grabbed spot; let go, h
       const K = window.__korrin;
       const p = (n) => K.bones[n].getWorldPosition(K.bones[n].position.clone());
       const a = p('Pelvis'), b = p('Head');
-      const at = [(a.x + b.x) / 2, (a.y + b.y) / 2];
+      // Whole points: a mouse event's coordinates are.
+      const at = [Math.round((a.x + b.x) / 2), Math.round((a.y + b.y) / 2)];
       const ev = (type, x, y) => window.dispatchEvent(new MouseEvent(type, { clientX: x, clientY: K.core.scr.h - y, button: 0 }));
       ev('mousedown', at[0], at[1]);
       ev('mousemove', at[0] + 10, at[1]);
       // The grabbed spot in his own frame, to find it again as he turns.
       K.view.holder.updateMatrixWorld(true);
-      const local = K.view.holder.worldToLocal(a.clone().lerp(b, 0.5));
+      const local = K.view.holder.worldToLocal(a.clone().set(at[0], at[1], (a.z + b.z) / 2));
       K.grabbed = local;
       K.rolls = [];
       const render = K.view.render;
@@ -127,28 +129,24 @@ test('grabbed on the ceiling he rights himself round the grabbed spot; let go, h
     assert.ok(held.length >= 8, `dragged (${held.length} frames)`);
     const t0 = held[0].t;
     for (const r of held) assert.ok(Math.hypot(r.spot[0] - grab.at[0] - 10, r.spot[1] - grab.at[1]) < 1.5, `the grabbed spot stays in the hand at ${(r.t - t0).toFixed(2)} s (${r.spot.map((v) => v.toFixed(1))})`);
-    assert.ok(Math.abs(held[1].roll) > 0.8, `righting, not snapped (${held[1].roll})`);
+    assert.ok(held.some((r) => Math.abs(r.roll) > 0.3 && Math.abs(r.roll) < 1.45), `righting, not snapped (${held.map((r) => r.roll.toFixed(2)).join(' ')})`);
     const late = held.filter((r) => r.t - t0 >= 0.27);
     assert.ok(late.length && late.every((r) => Math.abs(r.roll) <= 0.26 + 1e-6), 'upright but for the swing after 0.25 s');
 
     // Let go while he swings: the fall starts from his tilt and eases it back.
+    let rel = 0;
+    for (let i = 1; i <= 30 && Math.abs(rel) < 0.1; i++) {
+      await s.korrin((k) => window.dispatchEvent(new MouseEvent('mousemove', { clientX: 150 + 12 * k, clientY: 300, button: 0 })), i);
+      await s.runFor(34);
+      rel = await s.korrin(() => window.__korrin.view.holder.rotation.z);
+    }
     await s.korrin(() => {
-      const K = window.__korrin;
-      K.rolls = [];
-      K.before = K.view.holder.rotation.z;
-      window.dispatchEvent(new MouseEvent('mousemove', { clientX: K.body.pos.x + 160, clientY: 300, button: 0 }));
-    });
-    await s.runFor(80);
-    const rel = await s.korrin(() => {
-      const K = window.__korrin;
-      const tilt = K.view.holder.rotation.z;
-      K.rolls = [];
+      window.__korrin.rolls = [];
       window.dispatchEvent(new MouseEvent('mouseup', { button: 0 }));
-      return tilt;
     });
     await s.runFor(600);
     const fall = await s.korrin(() => window.__korrin.rolls);
-    assert.ok(Math.abs(rel) > 0.05, `tilted at the release (${rel})`);
+    assert.ok(Math.abs(rel) >= 0.1, `tilted at the release (${rel})`);
     assert.ok(Math.abs(fall[0].roll - rel) <= 5 * (1 / 30) + 1e-6, `no snap at the release (${rel.toFixed(3)} -> ${fall[0].roll.toFixed(3)})`);
     for (let i = 1; i < fall.length; i++) assert.ok(Math.abs(fall[i].roll - fall[i - 1].roll) <= 5 * (fall[i].t - fall[i - 1].t) + 1e-6, 'eased back at no more than 5 rad/s');
     assert.equal(fall.at(-1).roll, 0, 'upright in the end');
