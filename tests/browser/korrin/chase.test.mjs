@@ -121,3 +121,49 @@ test('chaser: when no way of his reaches the top nearest her, he meets her from 
     assert.deepEqual((await chasePosts(s, 1)).filter((p) => p !== 'head'), ['ready', 'near']);
   });
 });
+
+test('runner: a leave before he is seated, then an end mid-leap: he lands first, then done', async () => {
+  await withKorrin({ windows: [win(11, 200, 600, 400, 100), win(12, 760, 1200, 420, 80)] }, async (s) => {
+    const from = await s.mark();
+    await s.call('korrinCommand', 'jump');
+    await s.until(/land: /, from, 20000);
+    await s.runFor(500);
+    await s.call('chaseOrder', { id: 3, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
+    for (let i = 0; i < 40 && !(await chasePosts(s, 3)).includes('ready'); i++) await s.runFor(100);
+    await s.call('chaseOrder', { id: 3, role: 'runner', peer: 'cat-tufton', op: 'leave', at: (await now(s)) + 300 });
+    const leapAt = await s.mark();
+    await s.until(/leap: to window 1[12]/, from, 10000);
+    for (let i = 0; i < 40 && (await s.state()).support !== 'air'; i++) await s.runFor(50);
+    assert.equal((await s.state()).support, 'air', 'airborne');
+    await s.call('chaseOrder', { id: 3, role: 'runner', peer: 'cat-tufton', op: 'end', at: await now(s) });
+    await s.runFor(50);
+    assert.deepEqual(await chasePosts(s, 3), ['ready', 'gone'], 'no done while in the air');
+    await s.until(/land: /, leapAt, 10000);
+    await s.runFor(300);
+    assert.deepEqual(await chasePosts(s, 3), ['ready', 'gone', 'done']);
+    assert.equal((await s.state()).support, 'win');
+  });
+});
+
+test('runner: an end in the wind-up, before he is airborne, cancels the leap', async () => {
+  await withKorrin({ windows: [win(11, 200, 600, 400, 100), win(12, 760, 1200, 420, 80)] }, async (s) => {
+    const from = await s.mark();
+    await s.call('korrinCommand', 'jump');
+    await s.until(/land: /, from, 20000);
+    await s.runFor(500);
+    const start = await s.state();
+    await s.call('chaseOrder', { id: 4, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
+    for (let i = 0; i < 40 && !(await chasePosts(s, 4)).includes('ready'); i++) await s.runFor(100);
+    await s.call('chaseOrder', { id: 4, role: 'runner', peer: 'cat-tufton', op: 'leave', at: (await now(s)) + 300 });
+    for (let i = 0; i < 200 && (await s.state()).mode !== 'dash'; i++) await s.runFor(20);
+    assert.equal((await s.state()).support, 'win', 'winding up, still on his top');
+    await s.call('chaseOrder', { id: 4, role: 'runner', peer: 'cat-tufton', op: 'end', at: await now(s) });
+    await s.runFor(1500);
+    const st = await s.state();
+    assert.equal(st.support, 'win');
+    assert.equal(st.id, start.id, 'no leap');
+    assert.equal(st.mode, 'life');
+    assert.deepEqual(await chasePosts(s, 4), ['ready', 'done']);
+    assert.ok((await s.logs()).some((l) => / chase 4: dropped \(end\)$/.test(l)));
+  });
+});
