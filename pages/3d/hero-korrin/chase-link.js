@@ -43,25 +43,26 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
     post('chase', [1, s.id, state, now()]);
   }
 
-  // The end of the current chase: its one "done" or "failed".
+  // The object of a steal back in his hand, put away 3 s later.
+  function objectBack() {
+    if (link.st.object) showObject(link.st.object, true, now() + CHASE.STEAL_KEEP_MS);
+  }
+
+  // The end of the current chase: its one "done" or "failed"; however it ends, a stolen thing
+  // of his is back in his hand.
   const keyOf = (s) => `${s.round ? 'round' : 'chase'} ${s.id}`;
   function finish(state) {
     const s = link.st;
     if (!s.id || link.closed === keyOf(s)) return;
     link.closed = keyOf(s);
     s.phase = 'none';
+    objectBack();
     report(state);
-  }
-
-  // The object of a steal back in his hand, put away 3 s later.
-  function objectBack() {
-    if (link.st.object) showObject(link.st.object, true, now() + CHASE.STEAL_KEEP_MS);
   }
 
   link.drop = function drop(why, failed = false) {
     const s = link.st;
     if (!s.id || s.phase === 'none') return;
-    objectBack();
     log(`chase ${s.id}: dropped (${why})${failed ? ', failed' : ''}`);
     finish(failed ? 'failed' : 'done');
   };

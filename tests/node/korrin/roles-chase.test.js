@@ -135,6 +135,15 @@ test('chaser in a steal: the ball shows from the invite, hides only at leave, is
   v.link.step({ ...onTop, pressed: true });
   assert.deepEqual(v.objects.at(-1), ['korrin-spark', true]);
   assert.deepEqual(v.ends().map((p) => p[2]), ['failed']);
+  // An invite that times out: the ball he showed is put away 3 s later.
+  const u = await rig();
+  u.link.order(order(4, 'chaser', 'invite', { object: 'korrin-ball' }));
+  u.t += 4501;
+  u.link.step({ ...onTop, free: false, notFree: ['away'] });
+  assert.deepEqual(u.ends().map((p) => p[2]), ['failed']);
+  u.t += 3000;
+  u.link.step(onTop);
+  assert.deepEqual(u.objects.at(-1), ['korrin-ball', false]);
   const x = await rig();
   x.link.order(order(3, 'chaser', 'invite', { object: 'tufton-bowl' }));
   assert.deepEqual(x.objects, [], 'only his own things');
