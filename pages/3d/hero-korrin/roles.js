@@ -4,15 +4,17 @@
 // tasks are K.travel's and K.moves'.
 import { PX, LIFE_YAW } from './travel-constants.js';
 import { armLock } from './korrin-feet.js';
-import { pickUp, pickZip, landRange } from './travel-pickers.js';
+import { pickUp, pickZip, landRange, lipRange, lipStop, takeOffSpot, jumpDownX } from './travel-pickers.js';
+import { hopTime } from './travel-flight.js';
 import { WORDS, planWord, windowArg } from './commands.js';
 import { createChaseLink } from './chase-link.js';
 import { surfaceOf as surfaceIn, createFootWatch, stalkMove, createStalkCounts } from './chase-stalk.js';
-import { huntLeapTo, tavishPace, huntGait, huntGaitState, huntLeg, tagTimeScale, TAG } from './tag-hunt.js';
+import { huntLeapTo, tavishPace, huntGait, huntGaitState, huntLeg, huntWay, tagLanding, huntDropSide, huntDropTo, tagTimeScale, TAG } from './tag-hunt.js';
 
 const r0 = (v) => Math.round(v);
 const ZAP = Object.freeze({ min: 0.7 * PX, max: 320 });
 const TOY = Object.freeze({ fresh: 3, level: 2.2, short: 40, reach: 280, far: 560, gap: 0.9 });
+const GAITS = new Set(['walk', 'run', 'sprint']);
 
 export function installRoles(K, { rnd = Math.random, win = typeof window !== 'undefined' ? window : null } = {}) {
   const body = K.body;
@@ -217,7 +219,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
         if (kind === 'up') runChase(upForChase(), 'chase up');
         else if (kind === 'held') runChase(runnerTask(), 'chase');
         else if (kind === 'wait') runChase(holdTask(), 'chase');
-        else if (kind === 'stalk') runChase(stalk(), 'chase');
+        else if (kind === 'stalk') runChase(link.tag ? standing(hunt()) : stalk(), 'chase');
       },
       object: (name, shown) => { if (K.showStolen) K.showStolen(name, shown); },
       tagStart: () => {
@@ -326,78 +328,178 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     const p = ap && ap.live().find((q) => q.name === link.st.peer || q.name === String(link.st.peer).split('-').pop());
     return p ? p.rect : null;
   };
-  // In a round: the power leap to where Tavish will be, at most every 6 s.
+  // Play Tag: he hunts Tavish. Off Tavish's surface the power leap to where Tavish will be, at
+  // most every 6 s; otherwise the chase's moves with waits in place of failures; on his surface
+  // legs after him. Every way is walked, run or sprinted by the hunt's gait clock, and every
+  // landing keeps the player room to react.
   const looks = [];
   let leapAt = -Infinity;
+  let lookedAgain = false;
+  const paceNow = () => (looks.length > 1 ? tavishPace(looks[looks.length - 2], looks[looks.length - 1]) : null);
+  const surfaceId = (s) => (s.kind === 'win' ? s.id : 'floor');
+  const tavishNow = () => surfaceOf(peerBox());
+  const roundOn = () => !!link.tag && link.st.phase !== 'none';
+  // Tavish read again after a way (where he stands now when still on the surface s).
+  const freshOn = (s) => { const b = tavishNow(); return b && surfaceId(b) === surfaceId(s) ? b : s; };
+  // The power leap; true when the pass went on it (a leap, or the one more look it wanted).
   function* huntLeap(s) {
     if (body.clock - leapAt < TAG.LEAP_GAP) return false;
-    const pace = looks.length > 1 ? tavishPace(looks[looks.length - 2], looks[looks.length - 1]) : null;
+    const pace = paceNow();
+    if (pace === null && !lookedAgain) { lookedAgain = true; yield* K.wait(0.2); return true; }
+    lookedAgain = false;
     const x = huntLeapTo({ korrinX: body.pos.x, tavishX: s.x, pace, seg: s.seg || null, bounds: core.bounds() }, PX);
     if (x === null) return false;
     leapAt = body.clock;
     log(`the hunt: power leap to ${s.kind === 'win' ? `window ${s.id}` : 'the floor'} x ${r0(x)} (Tavish x ${r0(s.x)}, pace ${r0(pace || 0)} pt/s)`);
-    return yield* T().leap(s.kind === 'win' ? { kind: 'win', id: s.id, seg: s.seg, x, y: s.seg.top } : { kind: 'floor', x, y: core.scr.floor });
+    yield* T().leap(s.kind === 'win' ? { kind: 'win', id: s.id, seg: s.seg, x, y: s.seg.top } : { kind: 'floor', x, y: core.scr.floor });
+    return true;
   }
   // In a round his runs and sprints play at their pace.
   K.gaitScale = (clip, measured) => (link.tag ? tagTimeScale(clip, measured) : 1);
   const measured = (g) => (K.M && K.M.SPEED && K.M.SPEED[g]) || 0;
-  const surfaceId = (s) => (s.kind === 'win' ? s.id : 'floor');
-  // One hunt leg on Tavish's surface, in the gait of the hunt's clock; it ends early when he
-  // moves more than a height from where he stood or changes surface, or the breather is over.
-  function* huntStep(gait, s, d) {
-    const pace = looks.length > 1 ? tavishPace(looks[looks.length - 2], looks[looks.length - 1]) : null;
+  // The gait of the next way, from the hunt's clock (d: Tavish's x less his).
+  function gaitNow(clock, d) {
+    const pace = paceNow();
     const away = pace !== null && Math.abs(pace) >= 0.5 * TAG.RUNNER_H * PX && Math.sign(pace) === Math.sign(d);
-    const g = huntGait(gait, { now: body.clock, sprint: !!measured('sprint'), run: !!measured('run'), away, dist: d }, PX);
+    const g = huntGait(clock, { now: body.clock, sprint: !!measured('sprint'), run: !!measured('run'), away, dist: d }, PX);
     if (g.line) log(g.line);
-    const leg = huntLeg(body.pos.x, s.x, g.gait, PX);
-    const breather = body.clock < gait.breathUntil;
+    return g.gait;
+  }
+  // Walks a way planned by huntWay or huntLeg to x. A way begun in a breather ends with it and
+  // keeps going into the next one; stop(): the caller's own early end. True when he got there.
+  function* huntGo(way, x, why, clock, stop, range = null) {
+    const breather = body.clock < clock.breathUntil;
+    const end = () => !roundOn() || !!(stop && stop()) || (breather && body.clock >= clock.breathUntil);
+    if (way.walkFrom === null) return yield* K.goTo(x, way.gait, why, range, end, way.through || breather);
+    return (yield* K.goTo(way.walkFrom, way.gait, why, range, end, true)) && (yield* K.goTo(x, 'walk', why, range, end));
+  }
+  const hereRange = () => (core.segmentUnderFeet() ? lipRange(core.segmentUnderFeet(), PX) : core.bounds());
+  // A way off Tavish's surface (to a take-off or a lip); it ends early when he changes surface.
+  function* huntWalk(clock, s, x, why, range = null) {
+    const rg = range || hereRange();
+    const to = Math.min(rg[1], Math.max(rg[0], x));
+    const way = huntWay(body.pos.x, to, gaitNow(clock, s.x - body.pos.x), false, PX);
+    const moved = () => { const b = tavishNow(); return !b || surfaceId(b) !== surfaceId(s); };
+    yield* huntGo(way, to, why, clock, moved, range);
+    return Math.abs(body.pos.x - to) <= 1;
+  }
+  // One leg on Tavish's surface; it ends early when he moves more than a height from where he
+  // stood or changes surface.
+  function* huntStep(clock, s, d) {
+    const leg = huntLeg(body.pos.x, s.x, gaitNow(clock, d), PX);
     const stop = () => {
-      const b = surfaceOf(peerBox());
-      return !b || surfaceId(b) !== surfaceId(s) || Math.abs(b.x - s.x) > PX || (breather && body.clock >= gait.breathUntil);
+      const b = tavishNow();
+      return !b || surfaceId(b) !== surfaceId(s) || Math.abs(b.x - s.x) > PX;
     };
-    const why = 'the hunt: after Tavish';
-    if (leg.walkFrom === null) return yield* K.goTo(leg.to, leg.through ? g.gait : 'walk', why, null, stop, leg.through);
-    if (yield* K.goTo(leg.walkFrom, g.gait, why, null, stop, true)) return yield* K.goTo(leg.to, 'walk', why, null, stop);
+    return yield* huntGo(leg, leg.to, 'the hunt: after Tavish', clock, stop);
+  }
+  // Across to Tavish's top: a way to the take-off, then the jump, its landing kept off him.
+  function* huntAcross(clock, s, z) {
+    if (!(yield* huntWalk(clock, s, z.from, `the chase: to the edge facing window ${s.id}`))) return;
+    const x = tagLanding(z.x, freshOn(s).x, landRange(z.seg, PX), body.pos.x, PX);
+    if (x === null || !(yield* T().jump({ kind: 'win', id: s.id, seg: z.seg, x, y: z.seg.top }, 'the chase: across'))) yield* K.wait(0.5);
+  }
+  // Up from the floor to Tavish's top, landing off him; no way up: a wait.
+  function* huntUp(clock, s) {
+    const c = pickUp(world(), s.id, s.x);
+    const x = c ? tagLanding(c.x, s.x, landRange(c.seg, PX), body.pos.x, PX) : null;
+    if (x === null) { yield* K.wait(0.5); return; }
+    const tx = takeOffSpot(world(), x, body.pos.x, body.face);
+    if (!(yield* huntWalk(clock, s, tx, `to the take-off spot under window ${s.id}`))) return;
+    // Where he lands is read again: Tavish may have gone on meanwhile.
+    const now = tagLanding(c.x, freshOn(s).x, landRange(c.seg, PX), body.pos.x, PX);
+    if (now === null) { yield* K.wait(0.5); return; }
+    yield* T().goUp(s.id, 'the chase: up to her', now);
+  }
+  // Down off his top from the end toward Tavish. With Tavish on the floor the landing keeps him
+  // room for the fall and a reaction; when it cannot, he waits at the edge and looks again.
+  // True when he waited (said: the wait was said already).
+  function* huntDown(clock, s, said) {
+    const seg = core.segmentUnderFeet();
+    if (!seg) { yield* K.wait(0.3); return false; }
+    const side = huntDropSide(seg, body.pos.x, s.x);
+    const toe = K.M && K.M.TOE_JUMP ? K.M.TOE_JUMP[side > 0 ? 1 : 0] || 0 : 0;
+    if (!(yield* huntWalk(clock, s, lipStop(seg, side, toe, PX), 'the chase: to the end toward Tavish to jump down', lipRange(seg, PX)))) return false;
+    yield* T().turnTo(side);
+    const edge = side < 0 ? seg.a : seg.b;
+    const h = body.pos.y - core.scr.floor;
+    const reach = jumpDownX(world(), { x: body.pos.x, side, h, r: rnd(), round: side < 0 ? seg.leftCorner : seg.rightCorner, toEdge: Math.abs(edge - body.pos.x) });
+    const box = peerBox();
+    const drop = huntDropTo({ side, edge, reach, fall: hopTime(h), tavishX: freshOn(s).x, tavishOnFloor: !!box && box[2] - core.scr.floor < PX }, PX);
+    if (drop.wait) {
+      if (!said) log('the hunt: Tavish is too near below, he waits at the edge');
+      if (K.current !== 'idle') K.play('idle', 0.2);
+      yield* K.wait(0.5);
+      return true;
+    }
+    K.look.glanceAt(drop.x, core.scr.floor, 0.6, 'move', body.clock);
+    yield* K.wait(0.3);
+    yield* T().jump({ kind: 'floor', x: drop.x, y: core.scr.floor }, 'the chase: down to reach her');
     return false;
   }
-  // The chaser's stalk: toward her on the same surface, else across, down or up to her; outside a
-  // round, a runner with no surface for 1.5 s is met at her foot.
-  function* stalk() {
-    const counts = createStalkCounts();
-    const footWatch = createFootWatch(PX);
-    let footSaid = '';
-    const gait = huntGaitState(body.clock);
+  function* hunt() {
+    const clock = huntGaitState(body.clock);
     const st = link.st;
-    if (!link.tag && has('notice')) yield* K.once('notice');
-    for (;;) {
+    let waited = false; // at the edge, Tavish too near below
+    for (let t0 = NaN; ; t0 = body.clock) {
+      // A pass that found nothing to do at once still gives the frame back.
+      if (body.clock === t0) yield;
       if (!open(st)) return;
-      const box = peerBox();
-      const raw = surfaceOf(box);
-      const s = link.tag ? raw : footWatch.see(raw, box, body.clock, { segs: core.segs, floor: core.scr.floor, bounds: core.bounds() });
+      const s = tavishNow();
       if (!s) { yield* K.wait(0.5); continue; }
-      const footKey = s.foot ? String(surfaceId(s)) : '';
-      if (footKey !== footSaid && footKey !== '') log(`the chase: no surface under her, he meets her ${s.kind === 'win' ? `at window ${s.id}` : 'from the floor'}`);
-      footSaid = footKey;
-      looks.push({ t: body.clock, x: s.x, surface: s.kind === 'win' ? s.id : 'floor' });
+      looks.push({ t: body.clock, x: s.x, surface: surfaceId(s) });
       if (looks.length > 2) looks.shift();
       const mine = core.onWindowTop() ? body.support.id : null;
-      const same = (s.kind === 'floor' && mine === null) || (s.kind === 'win' && s.id === mine);
-      if (!same && link.tag && !(mine !== null && s.kind === 'win' && pickZip(world(), body, s.id)) && (yield* huntLeap(s))) continue;
-      if (same && link.tag) {
-        const d = s.x - body.pos.x;
-        // Beside Tavish he never holds in a round: the stage judges the tag from the bodies.
-        if (Math.abs(d) <= 0.3 * PX) {
+      const d = s.x - body.pos.x;
+      const wasWaiting = waited;
+      waited = false;
+      if (surfaceId(s) === (mine === null ? 'floor' : mine)) {
+        // Beside Tavish he never holds: the stage judges the tag from the bodies.
+        if (Math.abs(d) <= TAG.HUNT_NEAR * PX) {
           if (K.current !== 'idle') K.play('idle', 0.12);
           yield* K.wait(0.2);
           continue;
         }
         const x0 = body.pos.x;
-        yield* huntStep(gait, s, d);
+        yield* huntStep(clock, s, d);
         // A leg that gains under 2 pt: a short wait, then another look.
         if (Math.abs(body.pos.x - x0) < 2) yield* K.wait(0.5);
-        link.progress();
-        continue;
-      }
+      } else if (mine !== null && s.kind === 'win' && pickZip(world(), body, s.id)) yield* huntAcross(clock, s, pickZip(world(), body, s.id));
+      else if (yield* huntLeap(s)) waited = wasWaiting && lookedAgain; // the one more look keeps the wait said
+      else if (mine !== null) waited = yield* huntDown(clock, s, wasWaiting);
+      else yield* huntUp(clock, s);
+      link.progress();
+    }
+  }
+  // A leg that ran through is followed at once; when nothing moves him for 0.12 s he stands.
+  function* standing(task) {
+    let still = 0;
+    for (;;) {
+      const x = body.pos.x;
+      const r = task.next();
+      if (r.done) return;
+      if (Math.abs(body.pos.x - x) > 0.01 || body.mode !== 'life') still = 0;
+      else if ((still += body.dt || 0) >= TAG.STAND_S && GAITS.has(K.current)) K.play('idle', 0.2);
+      yield r.value;
+    }
+  }
+  // The chaser's stalk (outside Play Tag): toward her on the same surface, else across, down or
+  // up to her; a runner with no surface for 1.5 s is met at her foot.
+  function* stalk() {
+    const counts = createStalkCounts();
+    const footWatch = createFootWatch(PX);
+    let footSaid = '';
+    const st = link.st;
+    if (has('notice')) yield* K.once('notice');
+    for (;;) {
+      if (!open(st)) return;
+      const box = peerBox();
+      const raw = surfaceOf(box);
+      const s = footWatch.see(raw, box, body.clock, { segs: core.segs, floor: core.scr.floor, bounds: core.bounds() });
+      if (!s) { yield* K.wait(0.5); continue; }
+      const footKey = s.foot ? String(surfaceId(s)) : '';
+      if (footKey !== footSaid && footKey !== '') log(`the chase: no surface under her, he meets her ${s.kind === 'win' ? `at window ${s.id}` : 'from the floor'}`);
+      footSaid = footKey;
       const seg = core.segmentUnderFeet();
       const where = body.support && body.support.kind === 'floor' ? 'floor' : seg ? 'top' : 'other';
       const up = where === 'floor' && s.kind === 'win';
@@ -429,16 +531,14 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
         why = counts.waited();
       }
       if (why === 'arrive') break;
-      // In a round he waits instead of giving up.
-      if (why && link.tag) yield* K.wait(0.5);
-      else if (why) { link.drop(why, true); return; }
+      if (why) { link.drop(why, true); return; }
     }
     body.face = (peerBox() ? (peerBox()[0] + peerBox()[1]) / 2 : body.pos.x) >= body.pos.x ? 1 : -1;
     body.yawTo = body.face * LIFE_YAW;
     // Unless the thing is his spark (in his hand already), a zap at her feet when the line is clear.
     const pb = peerBox();
     const feet = pb ? zapAim([body.pos.x < (pb[0] + pb[1]) / 2 ? pb[0] : pb[1], pb[2] + 4]) : null;
-    if (feet && !link.tag && link.st.object !== 'korrin-spark') yield* bolt(feet, 0, link.zap);
+    if (feet && link.st.object !== 'korrin-spark') yield* bolt(feet, 0, link.zap);
     link.near();
     K.play('idle', 0.3);
     // He holds until the chase ends; when the thief leaves with his thing he looks up after her.

@@ -1,10 +1,11 @@
-// Play Tag's hunt leap: where his power leap lands so that the player, who may set off any
-// moment, keeps room to react. Pure: the surfaces and Tavish's readings come in.
+// Play Tag's hunt, its rules: where his power leap and his jumps land so that the player, who
+// may set off any moment, keeps room to react; the gait clock of bursts and breathers; the legs
+// and ways in that gait. Pure: the surfaces and Tavish's readings come in.
 import { PX } from './travel-constants.js';
 
 export const TAG = Object.freeze({
   LAND_OFF: 2.5, LEAP_MAX: 5, LEAP_GAP: 6, LEAP_T: 2.0, REACT: 1.5, RUNNER_H: 0.75,
-  HUNT_NEAR: 0.3, HUNT_LEG: 220, WALK_END: 0.35,
+  HUNT_NEAR: 0.3, HUNT_LEG: 220, WALK_END: 0.35, STAND_S: 0.12,
   BURST_S: 2, BURST_EVERY: 6, BURST_FROM: 1.5, BURST_TO: 4, BURST_GRACE: 3,
   PACE: Object.freeze({ run: 262, sprint: 331 }), SCALE: Object.freeze([0.8, 1.35]),
   BREATHER_AFTER: 10, BREATHER_WALK: 1.5,
@@ -68,18 +69,50 @@ export function huntGait(st, o, px = PX) {
   return { gait: run, line: null };
 }
 
-// A hunt leg on Tavish's surface: toward 0.8 x 0.3 PX short of him, at most 220 pt. A leg cut
-// short by that cap runs through (the next one follows at once); one that reaches the goal walks
-// its last 0.35 PX, so stops and turns start from the walk. Ways no longer than a height, and
-// breathers, are walked. Returns {to, walkFrom (null: no walked end), through}.
+// A way in the hunt's gait: longer than a height and not walked (a breather, no run clip) it
+// runs, its last 0.35 PX walked so stops and turns start from the walk, unless it runs through
+// into the next leg. Returns {gait, walkFrom (null: one gait all the way)}.
+export function huntWay(fromX, toX, gait, through = false, px = PX) {
+  if (gait === 'walk' || Math.abs(toX - fromX) <= px) return { gait: 'walk', walkFrom: null };
+  return { gait, walkFrom: through ? null : toX - Math.sign(toX - fromX) * TAG.WALK_END * px };
+}
+
+// A hunt leg on Tavish's surface: toward 0.8 x 0.3 PX short of him, at most 220 pt. A running
+// leg cut short by that cap runs through (the next one follows at once). Returns {to, through,
+// gait, walkFrom}.
 export function huntLeg(korrinX, tavishX, gait, px = PX) {
   const d = tavishX - korrinX;
   const dir = Math.sign(d) || 1;
   const want = Math.max(0, dir * (tavishX - dir * 0.8 * TAG.HUNT_NEAR * px - korrinX));
   const to = korrinX + dir * Math.min(want, TAG.HUNT_LEG);
-  const running = gait !== 'walk' && Math.abs(to - korrinX) > px;
-  const through = running && want > TAG.HUNT_LEG;
-  return { to, walkFrom: running && !through ? to - dir * TAG.WALK_END * px : null, through };
+  const through = huntWay(korrinX, to, gait, true, px).gait !== 'walk' && want > TAG.HUNT_LEG;
+  return { to, through, ...huntWay(korrinX, to, gait, through, px) };
+}
+
+// A landing in a round keeps 2.5 PX from Tavish: the wanted x (held to range) when it does, else
+// the spot that far short of him on Korrin's side, else the one past him, inside range; else null.
+export function tagLanding(want, tavishX, range, korrinX, px = PX) {
+  const off = TAG.LAND_OFF * px;
+  const x = clamp(want, range[0], range[1]);
+  if (Math.abs(x - tavishX) >= off) return x;
+  const side = korrinX <= tavishX ? -1 : 1;
+  for (const v of [tavishX + side * off, tavishX - side * off]) if (v >= range[0] && v <= range[1]) return v;
+  return null;
+}
+
+// The end of his top a jump down in a round goes from: the side Tavish is on, else the nearer.
+export const huntDropSide = (seg, korrinX, tavishX) => (tavishX !== korrinX ? Math.sign(tavishX - korrinX) : korrinX - seg.a <= seg.b - korrinX ? -1 : 1);
+
+// A jump down in a round off the end on side (edge: that end's x) whose plain landing is reach.
+// With Tavish on the floor the landing keeps 2.5 PX + 0.75 PX x (the fall's time + 1.5 s) from
+// him: it goes no farther than the spot that far short of him, and when that spot is not past
+// the lip he waits at the edge. o: {side, edge, reach, fall (s), tavishX, tavishOnFloor}.
+// Returns {x} or {wait: true}.
+export function huntDropTo(o, px = PX) {
+  if (!o.tavishOnFloor) return { x: o.reach };
+  const short = o.tavishX - o.side * (TAG.LAND_OFF * px + TAG.RUNNER_H * px * (o.fall + TAG.REACT));
+  if (o.side * (short - o.edge) <= 0) return { wait: true };
+  return { x: o.side > 0 ? Math.min(o.reach, short) : Math.max(o.reach, short) };
 }
 
 // A run or sprint in a round plays at the time scale that brings it to its pace, held to 0.8-1.35.

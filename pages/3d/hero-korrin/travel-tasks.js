@@ -340,8 +340,10 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     return yield* arrive(target, f);
   }
 
-  // Landed on a top: one time in four a cheer (the move set's rule when it is there).
+  // Landed on a top: one time in four a cheer (the move set's rule when it is there); never in
+  // a Play Tag round.
   function* landedCheer() {
+    if (K.tagRound) return;
     const c = K.landingCheer ? K.landingCheer() : rnd() < 0.25 ? K.once('cheer') : null;
     if (c) yield* c;
   }

@@ -89,3 +89,51 @@ test('a run or sprint in a round plays at its pace, held to 0.8 to 1.35', async 
   const cases = [['run', 262, 1], ['run', 131, 1.35], ['sprint', 331 / 1.1, 1.1], ['sprint', 1000, 0.8], ['walk', 80, 1], ['run', 0, 1]];
   for (const [g, m, want] of cases) assert.ok(Math.abs(tagTimeScale(g, m) - want) < 1e-9, `${g} at ${m}`);
 });
+
+test('a jump down in a round keeps room for the fall and a reaction, else waits at the edge', async () => {
+  const { huntDropTo } = await importModule('3d/hero-korrin/tag-hunt.js');
+  // A 1 s fall: the landing keeps 2.5 PX + 0.75 PX x 2.5 s = 525 pt from a Tavish on the floor.
+  const right = { side: 1, edge: 700, reach: 850, fall: 1, tavishOnFloor: true };
+  const cases = [
+    { name: 'the plain reach is far enough', o: { ...right, tavishX: 1500 }, want: { x: 850 } },
+    { name: 'held short of him', o: { ...right, tavishX: 1300 }, want: { x: 775 } },
+    { name: 'the spot short of him just past the lip', o: { ...right, tavishX: 1226 }, want: { x: 701 } },
+    { name: 'the spot short of him at the lip: a wait', o: { ...right, tavishX: 1225 }, want: { wait: true } },
+    { name: 'too near below the lip: a wait', o: { ...right, tavishX: 1100 }, want: { wait: true } },
+    { name: 'under the top, between him and the lip: a wait', o: { ...right, tavishX: 650 }, want: { wait: true } },
+    { name: 'a longer fall keeps more room', o: { ...right, fall: 2, tavishX: 1300 }, want: { wait: true } },
+    { name: 'leftward', o: { side: -1, edge: 700, reach: 560, fall: 1, tavishOnFloor: true, tavishX: 100 }, want: { x: 625 } },
+    { name: 'Tavish up on a top: the plain landing', o: { ...right, tavishOnFloor: false, tavishX: 900 }, want: { x: 850 } },
+  ];
+  for (const c of cases) assert.deepEqual(huntDropTo(c.o, PX), c.want, c.name);
+});
+
+test('the end of his top toward Tavish, and landings kept 2.5 PX off him', async () => {
+  const { huntDropSide, tagLanding } = await importModule('3d/hero-korrin/tag-hunt.js');
+  const seg = { a: 200, b: 700 };
+  assert.equal(huntDropSide(seg, 400, 1000), 1);
+  assert.equal(huntDropSide(seg, 400, 100), -1);
+  assert.equal(huntDropSide(seg, 600, 300), -1, 'Tavish below the top behind him');
+  assert.equal(huntDropSide(seg, 400, 400), -1, 'right below him: the nearer end');
+  const range = [254, 646];
+  const cases = [
+    { name: 'far enough already', a: [300, 900, 100], want: 300 },
+    { name: 'short of him on his side', a: [600, 650, 100], want: 350 },
+    { name: 'no room on his side: past him', a: [300, 300, 100], want: 600 },
+    { name: 'no room either side', a: [300, 400, 900], want: null },
+    { name: 'the wanted x held to the range first', a: [100, 900, 100], want: 254 },
+  ];
+  // a: [wanted x, Tavish x, Korrin x]
+  for (const { name, a: [want, tavishX, korrinX], want: x } of cases) assert.equal(tagLanding(want, tavishX, range, korrinX, PX), x, name);
+});
+
+test('a way in the hunt: runs past a height with its last 0.35 PX walked, unless it runs through', async () => {
+  const { huntWay } = await importModule('3d/hero-korrin/tag-hunt.js');
+  const cases = [
+    [[100, 500, 'run'], { gait: 'run', walkFrom: 458 }],
+    [[500, 100, 'sprint', true], { gait: 'sprint', walkFrom: null }],
+    [[100, 200, 'run'], { gait: 'walk', walkFrom: null }],
+    [[100, 500, 'walk'], { gait: 'walk', walkFrom: null }],
+  ];
+  for (const [[from, to, gait, through = false], want] of cases) assert.deepEqual(huntWay(from, to, gait, through, PX), want, `${from} to ${to} ${gait}`);
+});
