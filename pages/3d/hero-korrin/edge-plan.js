@@ -3,7 +3,7 @@
 // top on the way up, the corner hop's curve and speed, the slowing near ends, and the "edge"
 // command's words and queue. Pure: the screen, windows, pets and random draws come in.
 import { G, PX } from './travel-constants.js';
-import { smoothstep } from './travel-flight.js';
+import { smoothstep, soleGuard } from './travel-flight.js';
 
 export const EDGE = Object.freeze({ ease: 50, slow: 0.55, corner: 2, gap: [90, 180], first: 135 });
 export const HOP = Object.freeze({ k: 0.85, vpk: 1.4, t: 0.42 });
@@ -240,19 +240,9 @@ export function targetLost(t, wins, px = PX) {
 
 // The sole guard: how far to move him back so no sole pokes past a screen edge or above the
 // ceiling (the largest overshoot on each axis). soles: [x, y] points.
-export function soleOvershoot(soles, scr) {
-  const left = finite(scr.left) ? scr.left : 0;
-  const right = finite(scr.right) ? scr.right : scr.w;
-  const ceil = scr.h - scr.menu;
-  let dx = 0;
-  let dy = 0;
-  for (const [x, y] of soles) {
-    if (x > right && right - x < dx) dx = right - x;
-    if (x < left && left - x > dx) dx = left - x;
-    if (y > ceil && ceil - y < dy) dy = ceil - y;
-  }
-  return [dx, dy];
-}
+export const soleOvershoot = (soles, scr) => soleGuard(soles, {
+  minX: finite(scr.left) ? scr.left : 0, maxX: finite(scr.right) ? scr.right : scr.w, ceil: scr.h - scr.menu,
+});
 
 // A roll left behind (a cut run, a let-go drag) turning back toward upright: never faster than
 // 5 rad/s, and easing into upright (at rate 12 per second) rather than stopping dead on it.

@@ -166,3 +166,26 @@ const turnBy = (x, y, a) => ({ x: x * Math.cos(a) - y * Math.sin(a), y: x * Math
 export const grabLocal = (grab, holder, roll) => turnBy(grab.x - holder.x, grab.y - holder.y, -roll);
 export const holderUnder = (hand, local, roll) => { const o = turnBy(local.x, local.y, roll); return { x: hand.x - o.x, y: hand.y - o.y }; };
 export const rightingRoll = (roll0, t) => Math.atan2(Math.sin(roll0), Math.cos(roll0)) * (1 - smoothstep(t / RIGHT_S));
+
+// The sole guard of a flight: how far to move the holder this frame so no sole or toe (soles:
+// [x, y] points) is inside a window's body below its side's top (wall {x, out, top}: the side's
+// x, out +1 when the outside is to the right), past a screen edge (minX, maxX) or above a
+// ceiling (ceil). A sole in the window goes out the shorter way, up over the top or out past
+// the side, so the push grows smoothly as it goes deeper. The largest push each way on each
+// axis. Returns [dx, dy].
+export function soleGuard(soles, { wall = null, minX = -Infinity, maxX = Infinity, ceil = Infinity } = {}) {
+  let right = 0, left = 0, up = 0, down = 0;
+  for (const [x, y] of soles) {
+    const deep = wall ? wall.out * (wall.x - x) : 0;
+    const under = wall ? wall.top - y : 0;
+    if (deep > 0 && under > 0) {
+      if (under < deep) up = Math.max(up, under);
+      else if (wall.out > 0) right = Math.max(right, deep);
+      else left = Math.min(left, -deep);
+    }
+    if (x < minX) right = Math.max(right, minX - x);
+    if (x > maxX) left = Math.min(left, maxX - x);
+    if (y > ceil) down = Math.min(down, ceil - y);
+  }
+  return [right + left, up + down];
+}

@@ -13,9 +13,9 @@
 // K.travel with every task.
 import { clamp } from '../companion/segments.js';
 import { stagePoint } from '../companion/page.js';
-import { armLock } from './korrin-feet.js';
+import { armLock, FOOT_BONES } from './korrin-feet.js';
 import { PX, LIFE_YAW, JUMP, FLY, CORNER, WALL, LIP, TOPF, DOWN0, HIPWALL, PUSH, RECORDS, cornerX } from './travel-constants.js';
-import { planFlight, holderAt, clipScale, cornerJump, wallRunPhase, wallSide, dashPath, settleTime, dragStep, dragLength, easeHand, throwSpeed, rollAt, planWeight, grabLocal, holderUnder, rightingRoll } from './travel-flight.js';
+import { planFlight, holderAt, clipScale, cornerJump, wallRunPhase, wallSide, dashPath, settleTime, dragStep, dragLength, easeHand, throwSpeed, rollAt, planWeight, grabLocal, holderUnder, rightingRoll, soleGuard } from './travel-flight.js';
 import {
   pickUp, takeOffSpot, pickZip, pickLeap, pickClimb, roomAhead, landTier, landClip, lipStop, lipRange, nearerEnd, jumpDownX, downSide,
   dashPlan, dashSide, powerClock, downClock, upWay, windowLifeChoice, awayChoice, landRange, chillWays, LOOKS, FLOOR_SIT,
@@ -79,6 +79,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     const h = holder().position;
     return p ? { x: p.x - h.x, y: p.y - h.y } : { x: 0, y: 0.5 * PX };
   }
+  const soles = () => FOOT_BONES.map(at).filter(Boolean).map((p) => [p.x, p.y]);
   const pelvisWorld = () => at('Pelvis') || { x: body.pos.x, y: body.pos.y + 0.5 * PX };
   function bodyAxis() {
     const p = at('Pelvis');
@@ -192,9 +193,10 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
   // Flights
 
   // The placement of a flight, run each frame after the mixer: the pelvis on the planned path,
-  // handing over to the clip near the end. o: {end (pelvis over the soles at touchdown), weight,
+  // handing over to the clip near the end, his soles and toes kept below the ceiling (and out
+  // of a window's side when asked). o: {end (pelvis over the soles at touchdown), weight,
   // track (window id whose top moves the landing), roll ({a0, a1, u0, u1} on the measured axis),
-  // guard (a window whose side his soles stay out of)}.
+  // wall ({x, out, top}: the window side his soles stay out of)}.
   function flightOf(plan, o = {}) {
     const f = { t: 0, done: false, plan, shift: { x: 0, y: 0 }, roll: K.view ? holder().rotation.z : 0 };
     const start = o.track !== undefined ? trackedTop(o.track) : null;
@@ -214,10 +216,11 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
       }
       const pel = pelvisRel();
       const h = o.holder ? plan.at(f.t) : holderAt(plan, f.t, pel, o.end, o.weight || planWeight);
-      let x = h.x + f.shift.x;
+      const x = h.x + f.shift.x;
       const y = h.y + f.shift.y;
-      if (o.guard) x = o.guard(x, y);
       setHolder(x, y);
+      const [dx, dy] = soleGuard(soles(), { wall: o.wall, ceil: core.scr.h - core.scr.menu });
+      if (dx || dy) setHolder(x + dx, y + dy);
       if (f.t >= plan.T) f.done = true;
     };
     return f;
@@ -602,7 +605,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     const f = flightOf(plan, {
       holder: true,
       roll: { a0: bodyAxis(), a1: axisDown, u0: 0.15, u1: 0.85 },
-      guard: (x) => (side > 0 ? Math.max(x, edge + 1) : Math.min(x, edge - 1)),
+      wall: { x: edge, out: side, top: w0.top },
     });
     K.flight = f;
     while (!f.done) {

@@ -191,6 +191,50 @@ test('the run down a side goes over the edge head first, pushes off near the flo
   });
 });
 
+test('over the edge of a top just under the menu bar: no sole above the ceiling or into the side, no snap at take-off', async () => {
+  await withStage(async (s) => {
+    await calm(s);
+    // The highest top there is: 1.05 PX of head room under the menu bar (ceiling 775).
+    const top = 775 - 1.05 * PX;
+    await s.call('korrinWindows', [win(5, 400, 900, top, 0)]);
+    await start(s, 'goUp', 5);
+    await runUntil(s, onWin(5));
+    // Every drawn frame of the flight over the edge (the first flight of the run down).
+    await s.korrin(() => {
+      const K = window.__korrin;
+      const render = K.view.render;
+      K.seen = [];
+      K.flights = [];
+      K.view.render = () => {
+        if (K.flight && !K.flights.includes(K.flight)) K.flights.push(K.flight);
+        const soles = ['L_Foot', 'R_Foot', 'L_ToeBase', 'R_ToeBase'].map((n) => { const e = K.bones[n].matrixWorld.elements; return [e[12], e[13]]; });
+        const phase = !K.flights.length ? 'before' : K.flight === K.flights[0] ? 'flight' : K.flights.length === 1 ? 'after' : 'later';
+        K.seen.push({ x: K.view.holder.position.x, soles, phase });
+        render();
+      };
+    });
+    await start(s, 'down');
+    await runUntil(s, onFloor);
+    const seen = await s.korrin(() => window.__korrin.seen);
+    const flight = seen.filter((f) => f.phase === 'flight');
+    assert.ok(flight.length > 5, `the flight over the edge (${flight.length} frames)`);
+    const side = flight.at(-1).x > 650 ? 1 : -1;
+    const edge = side > 0 ? 900 : 400;
+    for (const [i, f] of flight.entries()) {
+      for (const [x, y] of f.soles) {
+        assert.ok(y <= 775 + 0.5, `frame ${i}: a sole at ${y.toFixed(1)}, above the ceiling`);
+        assert.ok(y >= top - 0.5 || side * (x - edge) >= -0.5, `frame ${i}: a sole at ${x.toFixed(1)},${y.toFixed(1)} in the window's side`);
+      }
+    }
+    // From where he stood at the lip he springs out at the flight's own pace: no jump of his
+    // upright body out to the wall at take-off; and the run down starts where the flight ended.
+    const lip = seen.filter((f) => f.phase === 'before').at(-1).x;
+    assert.ok(Math.abs(flight[0].x - lip) < 15, `take-off from ${lip.toFixed(1)} to ${flight[0].x.toFixed(1)}`);
+    const run = seen.find((f) => f.phase === 'after');
+    assert.ok(Math.abs(run.x - flight.at(-1).x) < 2, `into the run down from ${flight.at(-1).x.toFixed(1)} to ${run.x.toFixed(1)}`);
+  });
+});
+
 test('his Chill report from the floor lists a top only his wall run reaches', async () => {
   await withStage(async (s) => {
     // A taller screen: window 2's top, 900 pt up, is past his jump (840 pt) but not his wall run.

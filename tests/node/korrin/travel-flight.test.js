@@ -152,3 +152,21 @@ test('a drag swung hard never tilts him more than 0.26 rad', async () => {
   assert.equal(throwSpeed(5000), 6 * PX);
   assert.equal(throwSpeed(-5000), -6 * PX);
 });
+
+test('the sole guard keeps soles and toes out of a window\'s body by its side and below the ceiling', async () => {
+  const { soleGuard } = await load();
+  // The window's right side at x 900 up to its top at 650; the ceiling at 775.
+  const wall = { x: 900, out: 1, top: 650 };
+  const cases = [
+    { name: 'on the top, over the side: left alone', soles: [[880, 650], [905, 660]], g: { wall }, want: [0, 0] },
+    { name: 'below the top, outside the side', soles: [[901, 500], [930, 480]], g: { wall }, want: [0, 0] },
+    { name: 'below the top, inside the side', soles: [[896, 640], [899, 600]], g: { wall }, want: [4, 0] },
+    { name: 'just under the top, deep in: lifted over it', soles: [[880, 648], [890, 649]], g: { wall }, want: [0, 2] },
+    { name: 'the left side, inside', soles: [[404, 600]], g: { wall: { x: 400, out: -1, top: 650 } }, want: [-4, 0] },
+    { name: 'above the ceiling', soles: [[800, 779], [820, 781.5]], g: { ceil: 775 }, want: [0, -6.5] },
+    { name: 'in the side and above the ceiling', soles: [[897, 640], [950, 778]], g: { wall, ceil: 775 }, want: [3, -3] },
+    { name: 'past the screen edges', soles: [[-3, 10], [1606, 10]], g: { minX: 0, maxX: 1600 }, want: [-3, 0] },
+    { name: 'no guard asked', soles: [[896, 640], [0, 9999]], g: {}, want: [0, 0] },
+  ];
+  for (const k of cases) assert.deepEqual(soleGuard(k.soles, k.g), k.want, k.name);
+});
