@@ -555,10 +555,11 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     yield* landedCheer();
     return true;
   }
+  // Dropped off a side (head first on the way down, perhaps): the fall starts from his pose and
+  // the frame turns him back upright.
   function* wallDrop(why) {
     if (K.electric) { K.electric.trail(false); K.electric.setGlow(0); }
     body.mode = 'life';
-    setHolder(body.pos.x, body.pos.y, 0);
     yield* core.fall(0, why, 0);
     return false;
   }

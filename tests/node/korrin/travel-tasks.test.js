@@ -139,6 +139,29 @@ test('the run down a side head first pushes off and lands on the floor', async (
   assert.ok(s.body.pos.x > 900);
 });
 
+test('dropped head first off a side that moves, he falls from that pose and turns upright smoothly', async () => {
+  const w = win(1, 300, 900, 700, 0);
+  const s = await makeKorrin({ wins: [w], x: 500 });
+  s.core.standOn({ on: 'win', seg: s.core.segs[0] }, 800);
+  s.run(s.T.down());
+  s.runUntil(() => s.K.current === 'korrin_down' && !s.K.flight && s.body.pos.y < 600);
+  const roll = s.holder.rotation.z;
+  assert.ok(Math.abs(roll) > 3, `head first on the side (${roll})`);
+  s.core.windows([{ ...w, x0: w.x0 + 0.4 * PX, x1: w.x1 + 0.4 * PX }]);
+  s.frame();
+  assert.ok(has(s.lines, /^fall: the wall moved$/), s.lines.join('\n'));
+  let prev = s.holder.rotation.z;
+  assert.ok(Math.abs(prev) > 2.8, `the fall starts from his pose (${prev})`);
+  s.runUntil(() => {
+    const r = s.holder.rotation.z;
+    assert.ok(Math.abs(r - prev) <= 5 / 30 + 1e-9, `turning upright at most 5 rad/s (${prev} -> ${r})`);
+    prev = r;
+    return s.body.support && s.body.support.kind === 'floor';
+  });
+  s.runUntil(() => s.holder.rotation.z === 0, 2);
+  assert.equal(s.holder.rotation.z, 0, 'upright in the end');
+});
+
 test('a drag hangs him from the hand, never tilted past 0.26 rad; letting go throws him', async () => {
   const s = await makeKorrin({ x: 500 });
   s.K.pressed = true;
