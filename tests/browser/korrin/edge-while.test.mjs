@@ -1,6 +1,6 @@
 // While on the edge: a click turns his look, his hair hangs down upside down, a cut run rolls
-// him back upright at a bounded rate, the drop target window moving loses it, and a grab
-// rights him round the grabbed spot.
+// him back upright at a bounded rate, the drop target window moving loses it, the pointer near
+// his head turns his look, and a grab rights him round the grabbed spot.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { withKorrin, win } from './korrin-session.mjs';
@@ -65,6 +65,7 @@ test('on the ceiling: a click turns his look, the hair hangs down, a cut rolls b
     assert.equal(after.w, 0, 'eased out once the click is no longer kept');
     assert.ok(Math.abs(after.clip - after.drawn) < 1e-6, 'the clip\'s head again');
 
+
     // A task that cuts the run while he is upside down.
     await s.korrin(() => { window.__korrin.core.run((function* hold() { for (;;) yield; })(), 'cut'); });
     const read = () => s.korrin(() => ({ roll: window.__korrin.view.holder.rotation.z, t: window.__korrin.body.clock }));
@@ -95,10 +96,18 @@ test('the leap target window moving while he flies to it makes him fall', async 
   });
 });
 
-test('grabbed on the ceiling he rights himself round the grabbed spot; let go, he falls from the pose he had', async () => {
+test('on the ceiling he looks at the pointer near his head; grabbed, he rights himself round the grabbed spot; let go, he falls from the pose he had', async () => {
   await withKorrin({ windows: [] }, async (s) => {
     await onCeiling(s);
+    const ptr = await s.korrin(() => {
+      const K = window.__korrin;
+      const h = K.bones.Head.getWorldPosition(K.bones.Head.position.clone());
+      return [h.x - 150, h.y - 180];
+    });
+    await s.call('korrinPointer', ptr[0], ptr[1]);
     await s.runFor(200);
+    const w = await s.korrin(() => window.__korrin.edgeLook);
+    assert.ok(w.weight > 0.5 && w.at.kind === 'pointer', `the pointer near his head turns his look (${JSON.stringify(w)})`);
     // Press on his chest (between pelvis and head), drag a little, then follow the frames.
     const grab = await s.korrin(() => {
       const K = window.__korrin;
