@@ -399,11 +399,18 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     const x = tagLanding(z.x, freshOn(s).x, landRange(z.seg, PX), body.pos.x, PX);
     if (x === null || !(yield* T().jump({ kind: 'win', id: s.id, seg: z.seg, x, y: z.seg.top }, 'the chase: across'))) yield* K.wait(0.5);
   }
-  // Up from the floor to Tavish's top, landing off him; no way up: a wait.
+  // Up from the floor to Tavish's top: the jump, landing off him, or the wall run up a side
+  // whose corner is far enough from him (a coin toss when both); neither: a wait.
   function* huntUp(clock, s) {
     const c = pickUp(world(), s.id, s.x);
     const x = c ? tagLanding(c.x, s.x, landRange(c.seg, PX), body.pos.x, PX) : null;
-    if (x === null) { yield* K.wait(0.5); return; }
+    const wall = T().pickClimb(s.id);
+    const climb = wall && Math.abs(wall.wallX - s.x) >= TAG.LAND_OFF * PX ? wall : null;
+    if (x === null && !climb) { yield* K.wait(0.5); return; }
+    if (climb && (x === null || rnd() < 0.5)) {
+      if (yield* huntWalk(clock, s, climb.startX, `to the foot of window ${s.id} to climb it`)) yield* T().climb(climb);
+      return;
+    }
     const tx = takeOffSpot(world(), x, body.pos.x, body.face);
     if (!(yield* huntWalk(clock, s, tx, `to the take-off spot under window ${s.id}`))) return;
     // Where he lands is read again: Tavish may have gone on meanwhile.
@@ -440,6 +447,8 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
   function* hunt() {
     const clock = huntGaitState(body.clock);
     const st = link.st;
+    looks.length = 0;
+    lookedAgain = false;
     let waited = false; // at the edge, Tavish too near below
     for (let t0 = NaN; ; t0 = body.clock) {
       // A pass that found nothing to do at once still gives the frame back.
@@ -471,13 +480,14 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
       link.progress();
     }
   }
-  // A leg that ran through is followed at once; when nothing moves him for 0.12 s he stands.
+  // A leg that ran through is followed at once; when nothing moves him for 0.12 s, or the hunt
+  // is over, he stands.
   function* standing(task) {
     let still = 0;
     for (;;) {
       const x = body.pos.x;
       const r = task.next();
-      if (r.done) return;
+      if (r.done) { if (GAITS.has(K.current)) K.play('idle', 0.2); return; }
       if (Math.abs(body.pos.x - x) > 0.01 || body.mode !== 'life') still = 0;
       else if ((still += body.dt || 0) >= TAG.STAND_S && GAITS.has(K.current)) K.play('idle', 0.2);
       yield r.value;

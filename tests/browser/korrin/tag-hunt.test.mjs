@@ -1,6 +1,6 @@
 // Korrin's Play Tag hunt on his page with the fake stage, Tavish a body box in the spacing list:
-// legs that run through and the stand-still after them, and the jump down toward Tavish that
-// keeps the player room or waits at the edge.
+// legs that run through and the stand-still after them, the jump down toward Tavish that keeps
+// the player room or waits at the edge, and the way up that lands off him.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { withKorrin, win } from './korrin-session.mjs';
@@ -70,6 +70,37 @@ test('Play Tag: legs after Tavish run through, and with nothing more to do he st
   });
 });
 
+test('Play Tag: after 10 s a breather of 1.5 s walked, its leg ending with it, then he runs again', async () => {
+  await withKorrin({ windows: [] }, async (s) => {
+    const h = hunter(s);
+    const here = async () => (await s.state()).x;
+    // Tavish keeps out of reach: each time Korrin comes within 200 pt he is across the screen.
+    const away = async () => { const x = await here(); if (!h.box || Math.abs(x - (h.box[0] + 20)) < 200) h.box = tavishAt(x < 640 ? 1150 : 130); };
+    await away();
+    const from = await s.mark();
+    await h.hunt(5);
+    const t = (l) => Number(l.split(' ')[0]);
+    let lines = [];
+    for (let i = 0; i < 340; i++) {
+      await away();
+      await h.step();
+      lines = (await s.logs()).slice(from);
+      const b = lines.findIndex((l) => /the hunt: catching breath for 1.5 s$/.test(l));
+      if (b >= 0 && lines.slice(b).some((l) => /\[run\]$/.test(l))) break;
+    }
+    const b = lines.findIndex((l) => /the hunt: catching breath for 1.5 s$/.test(l));
+    assert.ok(b >= 0, lines.join('\n'));
+    const start = t(lines.find((l) => /Play Tag: the user is playing/.test(l)));
+    assert.ok(t(lines[b]) - start >= 10, `the breather 10 s into the hunt:\n${lines.join('\n')}`);
+    const after = lines.slice(b + 1).filter((l) => /walk: /.test(l));
+    const run = after.findIndex((l) => /\[(run|sprint)\]$/.test(l));
+    assert.ok(run > 0, `walked legs, then a run:\n${lines.join('\n')}`);
+    const back = t(after[run]) - t(lines[b]);
+    assert.ok(back >= 1.5 && back <= 1.7, `the run is back as the breather ends (${back.toFixed(2)} s):\n${lines.join('\n')}`);
+    await s.call('tagOrder', { id: 5, role: 'chaser', peer: 'hero-tavish', op: 'end', at: await now(s) });
+  });
+});
+
 test('Play Tag: down off a top toward Tavish, he waits at the edge while Tavish is too near below', async () => {
   await withKorrin({ windows: [win(11, 40, 440, 300, 100)] }, async (s) => {
     let from = await s.mark();
@@ -113,4 +144,24 @@ test('Play Tag: down off a top toward Tavish, the landing keeps room for the fal
     assert.ok((await s.logs()).slice(from).some((l) => /the chase: to the end toward Tavish to jump down\) \[run\]$/.test(l)), 'the way along the top is run');
     await s.call('tagOrder', { id: 3, role: 'chaser', peer: 'hero-tavish', op: 'end', at: await now(s) });
   });
+});
+
+test('Play Tag: up to Tavish\'s top by the jump or the wall run, he lands 2.5 PX off him', async () => {
+  // Two seeds: the coin toss between the two ways falls once each way with them.
+  for (const seed of [7, 9]) {
+    await withKorrin({ windows: [win(11, 300, 1000, 300, 100)], seed }, async (s) => {
+      const h = hunter(s);
+      // Too short a top for a hunt leap that keeps the player room: up by his own way instead.
+      h.box = tavishAt(900, 300);
+      const from = await s.mark();
+      await h.hunt(4);
+      let st = await s.state();
+      for (let i = 0; i < 400 && st.support !== 'win'; i++) { await h.step(); st = await s.state(); }
+      const logs = (await s.logs()).slice(from);
+      assert.equal(st.id, 11, logs.join('\n'));
+      assert.ok(Math.abs(st.x - 900) >= 2.5 * PX - 12, `seed ${seed}: on the top at x ${st.x}`);
+      assert.ok(!logs.some((l) => /power leap/.test(l)));
+      await s.call('tagOrder', { id: 4, role: 'chaser', peer: 'hero-tavish', op: 'end', at: await now(s) });
+    });
+  }
 });
