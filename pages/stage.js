@@ -678,6 +678,8 @@
     }
   }
 
+  // The web view's own menu never opens over the stage: a secondary press belongs to the pet menu.
+  win.addEventListener('contextmenu', (ev) => ev.preventDefault(), { capture: true });
   Object.defineProperty(win, '__stage', { value: stage, enumerable: true });
   win.setInterval(tick, TICK_MS);
   const hello = () => toNative('ready', 1);

@@ -67,6 +67,9 @@ struct WindowOptions {
   bool skip_taskbar = false;
   bool focus = true;   // take the focus when shown
   bool shadow = true;
+  // false: the web view never shows its own context menu, whatever frame a secondary press hits
+  // (the page still gets the press, its release and the contextmenu event, default prevented).
+  bool context_menu = true;
   HeaderHook header_hook;
   // Window events, delivered on the main thread.
   std::function<void(int32_t x, int32_t y)> on_moved;           // outer position, physical px

@@ -25,6 +25,7 @@ shell::WindowOptions stage_window_options(const shell::Monitor& monitor) {
   o.always_on_top = true;
   o.skip_taskbar = true;
   o.focus = false;
+  o.context_menu = false;
   o.header_hook = mac::stage_csp_hook;
   return o;
 }

@@ -74,6 +74,14 @@ void enable_feature(WebKitSettings* settings, std::string_view id) {
   webkit_feature_list_unref(features);
 }
 
+// For windows without the web view's own context menu. Every frame of such a window gets it from
+// the start of its document: WebKit picks the frame for a secondary press's menu by what is drawn
+// on top at the point, even a frame the page keeps out of the pointer's way (pointer-events none),
+// and a frame without a handler of its own (a page still loading, a missing one) then asks for the
+// menu; while it is up, the web view drops the press's release.
+constexpr const char* kNoContextMenuScript =
+    "addEventListener('contextmenu', function (e) { e.preventDefault(); }, true);";
+
 bool our_page(const char* uri) {
   const std::string origin = std::string(kOrigin) + "/";
   return uri && std::string_view(uri).substr(0, origin.size()) == origin;
@@ -87,6 +95,7 @@ class GtkApp final : public AppBase {
   ~GtkApp() override {
     while (!windows_.empty()) gtk_widget_destroy(windows_.begin()->second->window);
     if (script_) webkit_user_script_unref(script_);
+    if (no_menu_script_) webkit_user_script_unref(no_menu_script_);
   }
 
   Status init();
@@ -349,6 +358,7 @@ class GtkApp final : public AppBase {
   GObjectPtr<WebKitSettings> settings_;        // opaque windows
   GObjectPtr<WebKitSettings> clear_settings_;  // transparent windows
   WebKitUserScript* script_ = nullptr;  // shared by every content manager; boxed, not a GObject
+  WebKitUserScript* no_menu_script_ = nullptr;  // shared by the windows without a context menu
   std::map<std::string, std::unique_ptr<Window>> windows_;
   Tray tray_;
   bool accessory_ = false;
@@ -399,6 +409,8 @@ Status GtkApp::init() {
   const char* allow_list[] = {allow.c_str(), nullptr};
   script_ = webkit_user_script_new(bridge_script_.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  no_menu_script_ = webkit_user_script_new(kNoContextMenuScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   return {};
 }
 
@@ -474,6 +486,13 @@ void GtkApp::connect_view_signals(Window& w) {
                      }
                    }),
                    &w);
+  if (!w.options.context_menu) {
+    // The last word for a frame the script cannot reach (another origin's).
+    g_signal_connect(w.view, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer)
+                                    -> gboolean { return TRUE; }),
+                     nullptr);
+  }
   g_signal_connect(w.view, "notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer data) {
                      auto* w = static_cast<Window*>(data);
                      const char* title = webkit_web_view_get_title(view);
@@ -528,6 +547,7 @@ Status GtkApp::create_window(const WindowOptions& o) {
   w->options = o;
   w->content = adopt(webkit_user_content_manager_new());
   webkit_user_content_manager_add_script(w->content.get(), script_);
+  if (!o.context_menu) webkit_user_content_manager_add_script(w->content.get(), no_menu_script_);
   webkit_user_content_manager_register_script_message_handler_with_reply(w->content.get(), kBridgeHandlerName,
                                                                          nullptr);
   w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
