@@ -37,7 +37,8 @@ const TrayImages& tray_images();
 shell::MenuItem menu_item(std::string id, std::string text);
 shell::MenuItem menu_separator();
 
-// Builds the menu and the tray icon with the handler, then shows the normal image.
+// Builds the menu and the tray icon with the handler, then shows the normal image; from then on
+// a change of the desktop's theme redraws the image shown in the form that suits it.
 Status build_tray(shell::App& app);
 
 // The shell's menu handler: "quit", "hide", "stage:...", "arena", "settings"; others ignored.

@@ -206,6 +206,10 @@ class App {
   // The desktop's colour scheme, for artwork the program draws itself (the tray glyph has a dark
   // and a light form). A backend that cannot tell answers an error.
   virtual Result<Theme> desktop_theme() const { return error("desktop theme unknown"); }
+  // Calls on_change (main thread) each time the desktop's theme settings change, so artwork drawn
+  // for one scheme can be redrawn; a second call replaces the first watcher. A backend that
+  // cannot tell never calls it.
+  virtual void watch_desktop_theme(std::function<void()> on_change) { (void)on_change; }
 
   // --- main thread only: tray
   virtual Status create_tray(const TrayOptions& options) = 0;

@@ -173,6 +173,13 @@ Result<Theme> FakeApp::desktop_theme() const {
   return App::desktop_theme();
 }
 
+void FakeApp::watch_desktop_theme(std::function<void()> on_change) { theme_watch_ = std::move(on_change); }
+
+void FakeApp::change_desktop_theme(std::optional<Theme> theme) {
+  fake_desktop_theme = theme;
+  if (theme_watch_) theme_watch_();
+}
+
 Result<bool> FakeApp::is_visible(const std::string& label) const { return read(label, &FakeWindow::visible); }
 
 Result<bool> FakeApp::is_minimized(const std::string& label) const { return read(label, &FakeWindow::minimized); }

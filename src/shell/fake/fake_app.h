@@ -72,6 +72,7 @@ class FakeApp : public AppBase {
   Status set_tray_image(const Image& image) override;
   Status set_menu_item_text(const std::string& item_id, const std::string& text) override;
   Result<Theme> desktop_theme() const override;
+  void watch_desktop_theme(std::function<void()> on_change) override;
 
   // --- for tests (main thread unless said)
   Status start();                 // runs the set-up step, as run() does first
@@ -90,6 +91,8 @@ class FakeApp : public AppBase {
   std::optional<std::pair<double, double>>& fake_cursor() { return cursor_; }
   std::vector<std::string> closed;  // labels of windows closed, in order
   std::optional<Theme> fake_desktop_theme;  // none: the desktop's theme is unknown
+  // Sets the desktop's theme and tells the watcher, as a change of the desktop's settings would.
+  void change_desktop_theme(std::optional<Theme> theme);
 
  protected:
   std::vector<std::string> window_labels() const override;
@@ -107,6 +110,7 @@ class FakeApp : public AppBase {
   std::optional<int> exit_code_;
   std::map<std::string, FakeWindow> windows_;
   std::optional<FakeTray> tray_;
+  std::function<void()> theme_watch_;
   bool accessory_ = false;
   std::vector<Monitor> monitors_;
   std::optional<std::pair<double, double>> cursor_;

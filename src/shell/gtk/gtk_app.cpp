@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -93,6 +94,9 @@ class GtkApp final : public AppBase {
       : AppBase(std::move(spec)), main_(std::this_thread::get_id()), bridge_script_(std::move(bridge_script)) {}
 
   ~GtkApp() override {
+    if (theme_handlers_[0]) {
+      for (gulong id : theme_handlers_) g_signal_handler_disconnect(gtk_settings_get_default(), id);
+    }
     while (!windows_.empty()) gtk_widget_destroy(windows_.begin()->second->window);
     if (script_) webkit_user_script_unref(script_);
     if (no_menu_script_) webkit_user_script_unref(no_menu_script_);
@@ -247,6 +251,21 @@ class GtkApp final : public AppBase {
     return dark ? Theme::dark : Theme::light;
   }
 
+  void watch_desktop_theme(std::function<void()> on_change) override {
+    GtkSettings* settings = gtk_settings_get_default();
+    if (theme_handlers_[0]) {
+      for (gulong id : theme_handlers_) g_signal_handler_disconnect(settings, id);
+    }
+    theme_watch_ = std::move(on_change);
+    auto notify = +[](GtkSettings*, GParamSpec*, gpointer self) {
+      auto* app = static_cast<GtkApp*>(self);
+      if (app->theme_watch_) app->theme_watch_();
+    };
+    // The two settings desktop_theme() reads.
+    theme_handlers_[0] = g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(notify), this);
+    theme_handlers_[1] = g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(notify), this);
+  }
+
   Result<bool> is_visible(const std::string& label) const override {
     auto* w = find(label);
     if (!w) return error("no window " + label);
@@ -361,6 +380,8 @@ class GtkApp final : public AppBase {
   WebKitUserScript* no_menu_script_ = nullptr;  // shared by the windows without a context menu
   std::map<std::string, std::unique_ptr<Window>> windows_;
   Tray tray_;
+  std::function<void()> theme_watch_;
+  std::array<gulong, 2> theme_handlers_{};  // on the default GtkSettings, which outlives the app
   bool accessory_ = false;
   bool quitting_ = false;
   int exit_code_ = 0;

@@ -260,3 +260,15 @@ test('the host press filter: a control or secondary press opens the menu, others
   assert.equal(s.logged(/stage: menu/).length, 2, 'a menu post whose value is a list opens nothing');
   await s.close();
 });
+
+test('a secondary press on the stage page itself never gets the browser menu', async () => {
+  const s = await stage();
+  await s.page.evaluate(() => {
+    window.menuSeen = [];
+    document.addEventListener('contextmenu', (e) => window.menuSeen.push(e.defaultPrevented));
+  });
+  await s.page.mouse.click(700, 400, { button: 'right' });
+  await until(async () => (await s.page.evaluate(() => window.menuSeen.length)) > 0);
+  assert.deepEqual(await s.page.evaluate(() => window.menuSeen), [true]);
+  await s.close();
+});

@@ -1,6 +1,7 @@
 // Korrin in the real program under Xvfb, openbox and a compositor: he stands on the floor line,
 // his drawn pixels lie inside the box he posted (a press at each corner of them reaches his
-// page), his lines reach "stage.log", and a press beside him reaches the window below.
+// page and opens no other menu), his lines reach "stage.log", and a press beside him reaches the
+// window below.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -37,6 +38,17 @@ function changed(ref, img) {
     }
   }
   return { x0, x1, y0, y1, n };
+}
+
+// The windows on screen, top-level and override-redirect (menus) alike, as sorted "id kind" lines.
+async function shownWindows(s) {
+  const { stdout } = await run('xwininfo', ['-root', '-children'], { env: s.env() });
+  const out = [];
+  for (const [, id] of stdout.matchAll(/^\s+(0x[0-9a-f]+) /gm)) {
+    const { stdout: st } = await run('xwininfo', ['-id', id, '-stats'], { env: s.env() }).catch(() => ({ stdout: '' }));
+    if (/Map State: IsViewable/.test(st)) out.push(`${id} ${/Override Redirect State: yes/.test(st) ? 'popup' : 'window'}`);
+  }
+  return out.sort();
 }
 
 async function activeWindow(s) {
@@ -94,12 +106,21 @@ test('Korrin on the real stage', async (t) => {
         await sleep(250); // a few 50 ms stage ticks: the stage takes the mouse over his box
         const again = changed(ref, await shot(s, 'korrin-c.png'));
         if (Math.abs(again.x0 - b.x0) > 1 || Math.abs(again.x1 - b.x1) > 1) return false; // he set off
+        const shown = await shownWindows(s);
+        const active = await activeWindow(s);
         await s.xdotool('click', 3);
         const ok = await waitFor(async () => (await presses()) > before, { timeout: 2000, what: `the press at ${x},${y}` }).then(() => true, () => false);
-        // The web view's own context menu still opens over the frame: it is closed again.
-        await sleep(200);
-        await s.xdotool('key', 'Escape');
-        await sleep(200);
+        await sleep(400);
+        const after = await shownWindows(s);
+        if (ok) {
+          // Neither the web view's own menu nor the window manager's came up, no window went,
+          // and the focus stayed where it was.
+          assert.deepEqual(after, shown, `the windows on screen after the press at ${x},${y}`);
+          assert.equal(await activeWindow(s), active);
+        } else if (after.length > shown.length) {
+          await s.xdotool('key', 'Escape'); // he set off and the desktop got the press: its menu goes
+          await sleep(200);
+        }
         return ok;
       }, { timeout: 40000, what: `a press on his ${corner} corner reaching his page` });
     }

@@ -119,6 +119,20 @@ TEST_F(Tray, GlyphFormFollowsTheDesktopTheme) {
   EXPECT_EQ(image().rgba, tray_images().light[1].rgba);
 }
 
+TEST_F(Tray, AThemeChangeRedrawsTheImageShownInTheOtherForm) {
+  ASSERT_TRUE(build_tray(app));
+  app.change_desktop_theme(shell::Theme::dark);
+  EXPECT_EQ(image().rgba, tray_images().light[0].rgba);
+  app.choose_menu_item("hide");
+  app.change_desktop_theme(shell::Theme::light);
+  EXPECT_EQ(image().rgba, tray_images().dark[1].rgba);  // still dimmed, now dark
+  app.change_desktop_theme(std::nullopt);                // unknown: the dark form, for light panels
+  EXPECT_EQ(image().rgba, tray_images().dark[1].rgba);
+  app.choose_menu_item("hide");
+  app.change_desktop_theme(shell::Theme::dark);
+  EXPECT_EQ(image().rgba, tray_images().light[0].rgba);
+}
+
 TEST_F(Tray, ItemsOpenTheirWindowsOrQuit) {
   ASSERT_TRUE(build_tray(app));
   app.choose_menu_item("settings");

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "common/paths.h"
+#include <gtk/gtk.h>
+
 #include "gui_app.h"
 
 namespace wob::shell::testing {
@@ -122,6 +124,76 @@ TEST(ShellGui, GrantsHoldOnTheRealBridge) {
   std::set<std::pair<std::string, std::string>> got;
   for (const auto& c : g.calls) got.insert({c.window, c.name});
   EXPECT_EQ(got, (std::set<std::pair<std::string, std::string>>{{"stage", "stage_post"}, {"team", "stage_state"}}));
+}
+
+// A secondary press on a frame that lies under another frame kept out of the pointer's way: what
+// the pressed frame saw of the press and its release, and whether a popup menu was up by then.
+struct PressOutcome {
+  Json seen;
+  bool menu_up = false;
+};
+
+PressOutcome secondary_press(bool context_menu) {
+  GuiApp g;
+  auto w = GuiApp::window("stage", "test/presses.html");
+  w.x = 0;
+  w.y = 0;
+  w.context_menu = context_menu;
+  g.windows = {w};
+  bool pressed = false;
+  PressOutcome out;
+  EXPECT_EQ(g.run([&] {
+    if (!pressed && g.titles["stage"] == "ready") {
+      pressed = true;
+      // Blocking here is fine: the press waits in the display's queue.
+      EXPECT_EQ(std::system("xdotool mousemove 160 100 click 3"), 0);
+    }
+    if (!g.reported("stage")) return false;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t; t = t->next) {
+      GtkWindow* win = GTK_WINDOW(t->data);
+      out.menu_up = out.menu_up || (gtk_window_get_window_type(win) == GTK_WINDOW_POPUP &&
+                                    gtk_widget_get_visible(GTK_WIDGET(win)));
+    }
+    g_list_free(tops);
+    return true;
+  }), 0) << g.error();
+  out.seen = g.report("stage");
+  return out;
+}
+
+TEST(ShellGui, AWindowWithoutContextMenuNeverOpensOneAndItsPageGetsTheRelease) {
+  PressOutcome r = secondary_press(false);
+  EXPECT_EQ(r.seen, (Json{{"down", 1}, {"up", 1}}));
+  EXPECT_FALSE(r.menu_up);
+}
+
+// The fault the option is for: the upper frame's missing page asks for the menu, and the release
+// of the press is lost while it is up.
+TEST(ShellGui, AWindowWithContextMenuOpensTheUpperFramesMenu) {
+  PressOutcome r = secondary_press(true);
+  EXPECT_EQ(r.seen, (Json{{"down", 1}, {"up", 0}}));
+  EXPECT_TRUE(r.menu_up);
+}
+
+TEST(ShellGui, TheThemeWatcherHearsTheDesktopsThemeSettings) {
+  GuiApp g;
+  g.windows = {GuiApp::window("team", "test/probe.html")};
+  int heard = 0;
+  std::optional<Theme> dark_then;
+  bool started = false;
+  ASSERT_EQ(g.run([&] {
+    if (!started) {
+      started = true;
+      g.app()->watch_desktop_theme([&] {
+        if (++heard == 1) dark_then = g.app()->desktop_theme().value();
+      });
+      g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+      g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", nullptr);
+    }
+    return heard >= 2;
+  }), 0) << g.error();
+  EXPECT_EQ(dark_then, Theme::dark);
 }
 
 TEST(ShellGui, NavigationHookRefusesAndTitleAndLoadHooksFire) {

@@ -19,7 +19,7 @@ TEST_F(StageLoopTest, BuildsThePanelAndPushesNothingBeforeReady) {
   EXPECT_EQ(o.width, 1440);
   EXPECT_EQ(o.height, 900);
   EXPECT_TRUE(o.transparent && o.always_on_top && o.skip_taskbar);
-  EXPECT_FALSE(o.decorations || o.shadow || o.resizable || o.focus);
+  EXPECT_FALSE(o.decorations || o.shadow || o.resizable || o.focus || o.context_menu);
   EXPECT_TRUE(o.header_hook);
   EXPECT_TRUE(click_through());
   EXPECT_EQ(desk.panels.size(), 1u);
