@@ -12,6 +12,48 @@ export const CHAINS = [
 const SPHERES = [['Head', [0, 0.84, 0], 0.13], ['NeckTwist02', [0, 0.69, 0], 0.065], ['Spine02', [0, 0.60, 0], 0.10]];
 
 const v1 = new THREE.Vector3(), v2 = new THREE.Vector3(), v3 = new THREE.Vector3();
+
+const HANG = 0.85; // how much of a hanging link's direction is straight down (the rest: the clip's)
+
+// Where joint i is pulled (written to out): upright (k 0), where the clip puts it (clip, after
+// clipPrev); rolled on a screen edge (k toward 1), one link length from the joint above along
+// the clip's link direction turned toward straight down (by HANG x k). The clip's direction,
+// not its point: on the scarf's long chain the clip's points lie far off a hanging chain, and
+// leaning toward them bent its tip sideways, so the point gives way early (all gone at k 0.5).
+// Points are {x, y, z}; returns out.
+export function hangTarget(out, clipPrev, clip, above, len, k) {
+  const dx = clip.x - clipPrev.x, dy = clip.y - clipPrev.y, dz = clip.z - clipPrev.z;
+  const l = Math.hypot(dx, dy, dz) || 1;
+  const down = HANG * k;
+  let hx = (1 - down) * (dx / l), hy = (1 - down) * (dy / l) - down, hz = (1 - down) * (dz / l);
+  const hl = Math.hypot(hx, hy, hz) || 1;
+  hx = above.x + (hx / hl) * len;
+  hy = above.y + (hy / hl) * len;
+  hz = above.z + (hz / hl) * len;
+  const w = Math.min(1, 2 * k);
+  out.x = clip.x + (hx - clip.x) * w;
+  out.y = clip.y + (hy - clip.y) * w;
+  out.z = clip.z + (hz - clip.z) * w;
+  return out;
+}
+
+// Keeps the particle p ({x, y, z}, changed in place) out of the sphere (c, r). Upright it is
+// pushed straight out. Hanging (k toward 1, rolled on a screen edge) the head lies under the
+// neck, right where the scarf falls: pushed straight out it would be shoved sideways, so it
+// slides out along the depth instead, in front of the head or behind it as it lies, keeping
+// its place on the screen and hanging straight down past the head. Returns whether it moved.
+export function keepOut(p, c, r, k = 0) {
+  const dx = p.x - c.x, dy = p.y - c.y, dz = p.z - c.z;
+  const l = Math.hypot(dx, dy, dz);
+  if (l >= r || l < 1e-6) return false;
+  // Across the screen: all the way out upright, not at all when hanging; the depth then
+  // puts it on the sphere.
+  const s = r / l + (1 - r / l) * k;
+  p.x = c.x + dx * s;
+  p.y = c.y + dy * s;
+  p.z = c.z + Math.sqrt(Math.max(0, r * r - (dx * dx + dy * dy) * s * s)) * (dz < 0 ? -1 : 1);
+  return true;
+}
 const q1 = new THREE.Quaternion(), q2 = new THREE.Quaternion();
 
 // bone(name): the model's bone; model: its root (scaled by S); px; rnd.
@@ -61,23 +103,13 @@ export function createChains({ bone, model, px, rnd = Math.random }) {
         for (let i = 1; i < c.p.length; i++) {
           const p = c.p[i];
           const prev = v1.copy(p);
-          let tgt = targets[i];
-          if (ch.hangK > 0) {
-            // Rolled on a screen edge: lean toward hanging straight down from the joint above.
-            const hang = v2.copy(c.p[i - 1]).add(new THREE.Vector3(0, -c.len[i], 0));
-            tgt = tgt.clone().lerp(hang, 0.85 * ch.hangK);
-          }
+          const tgt = ch.hangK > 0 ? hangTarget(v2, targets[i - 1], targets[i], c.p[i - 1], c.len[i], ch.hangK) : targets[i];
           p.addScaledVector(c.v[i], h * Math.pow(0.03, h));
           p.y -= 1.6 * px * c.grav * h * h;
           p.x += w * h * h * 0.8;
           p.z += w * h * h * 0.5;
           p.lerp(tgt, 1 - Math.exp(-c.stiff[Math.min(i - 1, c.stiff.length - 1)] * h));
-          for (const s of centres) {
-            const r = Math.min(s.r, 0.95 * tgt.distanceTo(s.c));
-            const d = v2.copy(p).sub(s.c);
-            const l = d.length();
-            if (l < r && l > 1e-6) p.copy(s.c).addScaledVector(d, r / l);
-          }
+          for (const s of centres) keepOut(p, s.c, Math.min(s.r, 0.95 * tgt.distanceTo(s.c)), ch.hangK);
           c.v[i].copy(p).sub(prev).divideScalar(h);
         }
         for (let i = 1; i < c.p.length; i++) {

@@ -20,17 +20,23 @@ async function onCeiling(s) {
 test('on the ceiling: a click turns his look, the hair hangs down, a cut rolls back at no more than 5 rad/s', async () => {
   await withKorrin({ windows: [] }, async (s) => {
     await onCeiling(s);
-    await s.runFor(300);
+    await s.runFor(700); // past the swing round the corner
     const hang = await s.korrin(() => {
       const K = window.__korrin;
       const p = (n) => { const v = K.bones[n].getWorldPosition(K.bones[n].position.clone()); return [v.x, v.y, v.z]; };
-      return { hair: p('HairBack'), hairTip: p('HairBackTip'), head: p('Head')[1], pelvis: p('Pelvis')[1] };
+      return {
+        head: p('Head')[1], pelvis: p('Pelvis')[1],
+        chains: { hair: [p('HairBack'), p('HairBackTip')], scarfA: [p('ScarfA1'), p('ScarfATip')], scarfB: [p('ScarfB1'), p('ScarfBTip')] },
+      };
     });
     assert.ok(hang.head < hang.pelvis, 'upside down');
-    // Hanging: the hair's tip straight down from its root, not up along the rolled head. (The
-    // scarf's hang is pushed aside by the head, now under the neck.)
-    const hair = hang.hairTip.map((v, i) => v - hang.hair[i]);
-    assert.ok(-hair[1] > 0.7 * Math.hypot(...hair), `hair hangs down (${hair.map((v) => v.toFixed(1)).join(', ')})`);
+    // Hanging: each tip down the screen from its root, not up along the rolled head nor pushed
+    // aside by the head, which now lies right under the scarf's knot. (He runs along the top:
+    // the scarf trails a little, some 30 degrees.)
+    for (const [name, [root, tip]] of Object.entries(hang.chains)) {
+      const d = tip.map((v, i) => v - root[i]);
+      assert.ok(-d[1] > 0.75 * Math.hypot(d[0], d[1]), `${name} hangs down (${d.map((v) => v.toFixed(1)).join(', ')})`);
+    }
 
     assert.equal(await s.korrin(() => window.__korrin.edgeLook.weight), 0, 'no look on the edge without a click');
     // The head's direction to the click point as drawn, and as the clip has it (after the
