@@ -57,6 +57,9 @@ export function createHomeWatch({ pet = 'he', giveUpMs = HOME_GIVE_UP_MS } = {})
       return { lines: [`home: not on window ${win} after ${Math.round(giveUpMs / 1000)} s, ${pet} lives as usual until the next home`], homeOff: true };
     },
     get active() { return h.win !== null && !h.off; },
+    // Whether the plan holds the pet to a seat: TimeOut's or a home alike, but not a home it
+    // gave up (it lives as usual until the next home plan).
+    holds(plan) { return !!plan && plan.on === true && !(plan.home && h.off); },
   };
   return h;
 }

@@ -100,6 +100,7 @@ K.body = core.body;
 K.quiet = createQuiet();
 K.away = createAway({ awayS: AWAY_S, skipByCommand: true });
 K.home = createHomeWatch({ pet: 'he' });
+K.chillHeld = () => K.home.holds(K.plan);
 K.look = createLook({ px: PX, rnd });
 K.edgeLook = { weight: 0, at: null }; // the look on a screen edge: its weight and last target
 K.chillGate = chillReportGate();
@@ -181,11 +182,11 @@ function life() {
     () => quietStep(),
     () => K.lifeChecks.edge && K.lifeChecks.edge(),
     () => K.lifeChecks.tagInvite && K.lifeChecks.tagInvite(),
-    () => !K.plan.on && K.lifeChecks.power && K.lifeChecks.power(),
+    () => !K.chillHeld() && K.lifeChecks.power && K.lifeChecks.power(),
     () => greeting(),
     () => K.lifeChecks.cheer && K.lifeChecks.cheer(),
-    () => (!K.plan.on || K.home.off) && makingRoom(),
-    () => !K.plan.on && K.lifeChecks.edgeRun && K.lifeChecks.edgeRun(),
+    () => !K.chillHeld() && makingRoom(),
+    () => !K.chillHeld() && K.lifeChecks.edgeRun && K.lifeChecks.edgeRun(),
     () => chill(),
     () => K.lifeChecks.dance && K.lifeChecks.dance(),
     () => K.away.away && K.lifeChecks.awayLife(),
@@ -263,8 +264,17 @@ function greeting() {
   const g = K.away.greetPending && !holds(K.quiet) ? K.away.takeGreeting() : null;
   if (!g) return null;
   return (function* greet() {
-    log(`greet: ${g.clap ? 'a clap' : 'a wave'} for the user's return`);
+    log('greet: the user is back');
+    if (body.seated) {
+      body.seated = false;
+      K.seatDrop = 0;
+      yield* once(K.actions.ledge_sit_exit ? 'ledge_sit_exit' : 'sit_exit');
+    }
+    body.yawTo = 0;
+    yield* once('notice');
+    // A clap after an absence of ten minutes or more.
     yield* once(g.clap && K.actions.move_clap ? 'move_clap' : 'wave');
+    body.yawTo = body.face * LIFE_YAW;
   })();
 }
 
@@ -291,7 +301,7 @@ function makingRoom() {
 // has no seat, and sits when he stands on his seat's window.
 function chill() {
   const plan = K.plan;
-  if (!plan.on || (plan.home && K.home.off)) { K.noSeatSince = null; return null; }
+  if (!K.chillHeld()) { K.noSeatSince = null; return null; }
   const now = Date.now();
   if (plan.win === null) {
     if (K.noSeatSince === null) K.noSeatSince = now;
@@ -331,10 +341,10 @@ function command(text, fromStage) {
   if (word === 'quiet') return quietCommand(args);
   if (word === 'glance') return glance(args);
   if (word === 'toy') return toy(args);
-  if (holds(K.quiet)) { log(`quiet: ${text.trim()} held`); return; }
+  if (holds(K.quiet)) { log(`quiet: ${word} held`); return; }
+  // A word not his does nothing beyond its "command" line.
   const h = K.words.get(word);
   if (h) h(args, fromStage === true);
-  else log(`command: ${text.trim()} is not one of his words`);
 }
 
 function quietCommand(args) {

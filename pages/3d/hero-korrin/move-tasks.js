@@ -4,7 +4,7 @@
 import { PX, LIFE_YAW } from './travel-constants.js';
 import { armLock } from './korrin-feet.js';
 import { pickUp, pickZip } from './travel-pickers.js';
-import { movesFor, danceList, moveMemory, pickMove, markMove, pickForWord, drawLoops, pickCheer, catOnTop, recordMove, TENNIS_SWINGS, TENNIS_STANCE, CLAP } from './moves.js';
+import { movesFor, danceList, moveMemory, pickMove, markMove, pickForWord, drawLoops, pickCheer, catOnTop, recordMove, moveCut, TENNIS_SWINGS, TENNIS_STANCE, CLAP } from './moves.js';
 import { danceDeck, reactionFor, reactionBlocks, REACTIONS } from './dance-deck.js';
 
 const r0 = (v) => Math.round(v);
@@ -73,22 +73,17 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
 
   const seg = () => core.segmentUnderFeet();
   const world = () => ({ segs: core.segs, wins: core.wins, scr: core.scr, bounds: core.bounds(), px: PX, S: (K.M && K.M.S) || 1 });
-  const chillOn = () => !!(K.plan && K.plan.on);
+  const chillOn = () => K.chillHeld();
   const ctx = (o = {}) => ({
     moves: movesFor(names()), seg: seg(), x: body.pos.x, now: body.clock, chill: chillOn(), px: PX, rnd,
     canZip: !!pickZip(world(), body), clear: (x) => !apart() || apart().free(x, body.pos.y), ...o,
   });
 
   // Why a move's wait is cut now, or ''.
-  function cutReason() {
-    if (K.away.greetPending) return 'the user is back';
-    if (body.mode !== 'life') return body.mode;
-    if (!core.onWindowTop() || !seg()) return 'the ground went';
-    const s = seg();
-    if (chillOn() && s && (body.pos.x < s.a + 0.45 * PX || body.pos.x > s.b - 0.45 * PX)) return 'his seat is covered or at the end of its top (chill)';
-    if (apart() && apart().crowded()) return 'a pet beside him';
-    return '';
-  }
+  const cutReason = () => moveCut({
+    greetDue: K.away.greetPending, mode: body.mode, onTop: core.onWindowTop(), seg: seg(), x: body.pos.x, chill: chillOn(),
+    crowded: !!(apart() && apart().crowded()), px: PX,
+  });
   function* waitCut(t) {
     const end = body.clock + t;
     while (body.clock < end) {

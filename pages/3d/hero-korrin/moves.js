@@ -116,7 +116,8 @@ export function markMove(mem, e, now) {
 }
 
 // The menu's word: its family drawn as the user asked; "stretch" takes the first stretch with
-// room when the draw gave another chill move. Returns a pick or null (no room).
+// room when the draw gave another chill move (with Chill on, only one where he stands). Returns
+// a pick or null (no room).
 export function pickForWord(mem, word, c) {
   const family = WORD_FAMILY[word];
   if (!family) return null;
@@ -125,9 +126,24 @@ export function pickForWord(mem, word, c) {
   for (const e of c.moves) {
     if (!e.name.startsWith('move_stretch_')) continue;
     const room = moveRoom(e, c.seg, c.x, c);
-    if (room) return { entry: e, ...room };
+    if (room && !(c.chill && Math.abs(room.x - c.x) > 1)) return { entry: e, ...room };
   }
   return null;
+}
+
+// Why a move's waits are cut now, or ''. s: {greetDue, mode (his body's), onTop (stands on a
+// window top), seg (the segment under his feet, or null where a window covers it), x, chill
+// (a seat plan holds him), crowded (a pet came to rest beside him), px}. With Chill on he
+// holds his seat: a covered top is the seat's cut, not a lost ground.
+export function moveCut(s) {
+  const px = s.px || PX;
+  if (s.greetDue) return 'the user is back';
+  if (s.mode !== 'life') return s.mode;
+  if (!s.onTop) return 'the ground went';
+  if (s.chill && (!s.seg || s.x < s.seg.a + 0.45 * px || s.x > s.seg.b - 0.45 * px)) return 'his seat is covered or at the end of its top (chill)';
+  if (!s.seg) return 'the ground went';
+  if (s.crowded) return 'a pet beside him';
+  return '';
 }
 
 // How many loops: a draw in the entry's range, doubled while the user is away.

@@ -61,7 +61,15 @@ test('the stage\'s own words are not the user\'s pick; the quiet holds his words
     assert.ok(!Number.isFinite(await lastCommand()), 'a stage word leaves the user\'s command time alone');
     await s.korrin(() => window.korrinCommand('wave'));
     assert.ok(Number.isFinite(await lastCommand()), 'a user\'s word notes it');
+    let from = await s.mark();
     await s.korrin(() => window.korrinCommand('fly away'));
-    await s.until(/ command fly away$/);
+    await s.until(/ command fly away$/, from);
+    await s.runFor(300);
+    assert.equal((await s.logs()).slice(from).filter((l) => /fly/.test(l)).length, 1, 'a word not his: only its command line');
+    // In the quiet his words are held, each named by its word alone.
+    await s.call('korrinCommand', 'quiet out left');
+    from = await s.mark();
+    await s.call('korrinCommand', 'jump 11');
+    await s.until(/ quiet: jump held$/, from);
   });
 });

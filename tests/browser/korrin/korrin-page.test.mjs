@@ -164,8 +164,16 @@ test('the stage\'s own words never stand in for the greeting; the user\'s pick d
       return (await s.logs()).filter((l) => / user back after /.test(l)).at(-1);
     };
     assert.match(await back('stretch', true), /user back after \d+ s$/);
-    await s.runFor(3000);
-    assert.ok((await s.logs()).some((l) => / greet: a wave for the user's return$/.test(l)));
+    // The greeting: he turns to the viewer, notices the user, then waves.
+    const clips = [];
+    for (let t = 0; t < 3000; t += 100) {
+      const c = (await s.state()).clip;
+      if (clips.at(-1) !== c) clips.push(c);
+      await s.runFor(100);
+    }
+    assert.ok((await s.logs()).some((l) => / greet: the user is back$/.test(l)));
+    const notice = clips.indexOf('notice');
+    assert.ok(notice >= 0 && clips.indexOf('wave', notice) > notice, `notice, then the wave (${clips.join(' ')})`);
     assert.match(await back('stretch', false), /user back after \d+ s \(by a command: no greet\)$/);
   });
 });

@@ -29,7 +29,13 @@ test('a home seat not reached within 20 s is given up once with "homeOff"', asyn
   assert.equal(results[0][0], 21500);
   assert.deepEqual(results[0][1], { lines: ['home: not on window 42 after 20 s, he lives as usual until the next home'], homeOff: true });
   assert.equal(h.active, false);
+  assert.equal(h.holds(plan), false, 'a given-up home holds him no more');
+  const timeOut = sanitizeChillPlan({ on: true, mode: 'win', win: 42, x: 300, need: 0 });
+  assert.deepEqual(h.plan(timeOut, 40500), []);
+  assert.equal(h.holds(timeOut), true, 'TimeOut holds him whatever became of the home');
+  assert.equal(h.holds(sanitizeChillPlan(null)), false);
   assert.deepEqual(h.plan(plan, 41000), ['home: seat on window 42'], 'the next home plan starts again');
+  assert.equal(h.holds(plan), true);
 });
 
 test('standing on the home window keeps restarting its clock; an air spell only waits', async () => {

@@ -125,6 +125,40 @@ test('the menu word stretch takes a stretch even when the draw gives a breather'
   assert.equal(m.pickForWord(m.moveMemory(0), 'sit', c), null, 'not a move word');
 });
 
+test('with Chill on the word stretch never walks to a stretch', async () => {
+  const m = await load();
+  const moves = m.movesFor(ALL);
+  // A 6 PX top from 200: stretches only in [296, 824]. The draw gives a breather (rnd 0.99).
+  const c = { moves, seg: seg(6 * PX), x: 250, now: 10, rnd: () => 0.99 };
+  const walk = m.pickForWord(m.moveMemory(0), 'stretch', c);
+  assert.deepEqual([walk.entry.name, walk.x], ['move_stretch_1', 296], 'without Chill he walks in');
+  assert.equal(m.pickForWord(m.moveMemory(0), 'stretch', { ...c, chill: true }), null, 'with Chill: no room where he stands');
+  const here = m.pickForWord(m.moveMemory(0), 'stretch', { ...c, x: 500, chill: true });
+  assert.ok(here.entry.name.startsWith('move_stretch_') && here.x === 500, 'a stretch where he stands');
+});
+
+test('when a move is cut: the user, his mode, the ground, the seat, a pet', async () => {
+  const { moveCut } = await load();
+  const s = { greetDue: false, mode: 'life', onTop: true, seg: seg(6 * PX), x: 500, chill: false, crowded: false, px: PX };
+  const seatEnd = 'his seat is covered or at the end of its top (chill)';
+  const cases = [
+    [{}, ''],
+    [{ greetDue: true, mode: 'fall' }, 'the user is back'],
+    [{ mode: 'drag' }, 'drag'],
+    [{ onTop: false, chill: true }, 'the ground went'],
+    [{ seg: null }, 'the ground went'],
+    [{ seg: null, chill: true }, seatEnd],
+    // 0.45 PX (54 pt) inside the top's ends [200, 920].
+    [{ x: 253, chill: true }, seatEnd],
+    [{ x: 254, chill: true }, ''],
+    [{ x: 867, chill: true }, seatEnd],
+    [{ x: 253 }, '', 'without Chill the end of the top is no cut'],
+    [{ crowded: true }, 'a pet beside him'],
+    [{ crowded: true, x: 220, chill: true }, seatEnd],
+  ];
+  for (const [o, want, what] of cases) assert.equal(moveCut({ ...s, ...o }), want, what || JSON.stringify(o));
+});
+
 test('loops, cheers and the cat on his top', async () => {
   const m = await load();
   const kick = m.MOVE_SET[0];
