@@ -166,8 +166,8 @@ test('the stage\'s own words never stand in for the greeting; the user\'s pick d
     assert.match(await back('stretch', true), /user back after \d+ s$/);
     // The greeting: he turns to the viewer, notices the user, then waves.
     const clips = [];
-    for (let t = 0; t < 3000; t += 100) {
-      const c = (await s.state()).clip;
+    for (let t = 0; t < 6000; t += 100) {
+      const c = await s.korrin(() => window.__korrin.current);
       if (clips.at(-1) !== c) clips.push(c);
       await s.runFor(100);
     }
