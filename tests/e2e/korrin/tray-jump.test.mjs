@@ -1,7 +1,8 @@
 // The road of one request: a tray host activates Korrin's "Jump up" item (stage:hero-korrin:jump)
 // through the exported menu, the stage hands his page the word, he jumps onto the window top in
 // his reach, his lines reach "stage.log", and while he is in the air a press beside him still
-// reaches the window below (the stage takes the mouse only over his box).
+// reaches the window below while a press on him reaches his page (the stage takes the mouse only
+// over his box).
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -57,5 +58,31 @@ test('the tray item stage:hero-korrin:jump makes him jump onto a window top', { 
   const lines = (await korrinLines(s)).slice(before);
   assert.ok(lines.indexOf(landed) > lines.findIndex((l) => /jump: to window/.test(l)));
   assert.equal(lines.filter((l) => / press button /.test(l)).length, 0, 'the press never reached his page');
+
+  // Down again and up once more: now a press on him while he flies reaches his page. Presses go
+  // again and again to just above his landing spot, which his box covers from the top of his arc
+  // down to the landing; the middle button, which his page only logs (no menu opens).
+  await tray.click(TrayHost.find(menu, 'Korrin', 'Jump down'));
+  await waitFor(async () => !(await onTop()) && (await korrinLines(s)).slice(before).some((l) => /(jump: to the floor|fall: landed on the floor)/.test(l)), { timeout: 20000, what: 'Korrin back on the floor' });
+  await sleep(2500);
+  const again = (await korrinLines(s)).length;
+  await tray.click(TrayHost.find(menu, 'Korrin', 'Jump up'));
+  const spot = await waitFor(async () => {
+    const m = (await korrinLines(s)).slice(again).map((l) => l.match(/jump: to window \d+ x (\d+) y (\d+) \(up onto a window top\)$/)).find(Boolean);
+    return m ? { x: +m[1], y: SCREEN_H - +m[2] - 50 } : null;
+  }, { timeout: 20000, interval: 50, what: 'the second jump' });
+  const pressOrLanding = () => korrinLines(s).then((l) => l.slice(again).find((x) => / press button 1: ignored$/.test(x) || / land: \d+ pt\/s/.test(x)));
+  await waitFor(async () => {
+    const seen = await pressOrLanding();
+    if (!seen) await s.xdotool('mousemove', spot.x, spot.y, 'click', 2);
+    return seen;
+  }, { timeout: 10000, interval: 1, what: 'a press on him in the air or his landing' });
+  const second = await waitFor(async () => {
+    const l = (await korrinLines(s)).slice(again);
+    return l.some((x) => / land: \d+ pt\/s/.test(x)) ? l : null;
+  }, { timeout: 10000, what: 'the second landing' });
+  const pressAt = second.findIndex((l) => / press button 1: ignored$/.test(l));
+  const landAt = second.findIndex((l) => / land: \d+ pt\/s/.test(l));
+  assert.ok(pressAt >= 0 && pressAt < landAt, `a press on him before he landed:\n${second.join('\n')}`);
   assert.ok(app.running, app.stderr);
 });
