@@ -25,6 +25,8 @@ import { installTravel } from './travel-tasks.js';
 import { installMoves } from './move-tasks.js';
 import { installEdge } from './edge-run.js';
 import { rollBack } from './edge-plan.js';
+import { pickUp } from './travel-pickers.js';
+import { seatStep, seatKey, seatLines, HOP_REASON } from './chill-seat.js';
 import { installRoles } from './roles.js';
 
 const LIFE_YAW = Math.PI / 2 - 0.42;
@@ -46,6 +48,8 @@ const K = {
   plan: OFF_PLAN,
   noSeatSince: null,
   noSeatSaid: false,
+  seatSaid: '', // the last reason said that keeps him from his seat
+  seatRefused: '', // the seat (seatKey) a hop to it did not happen on
   lastWindowReaction: -Infinity,
   words: new Map(), // command word -> handler(args, fromStage) of his commands
   lifeChecks: {}, // life-loop slots the travel, move and role code fill: edge, tagInvite, power, cheer, edgeRun, dance, awayLife, windowLife
@@ -213,7 +217,7 @@ function quietStep() {
   const [lo, hi] = core.bounds();
   if (q.phase === 'out') {
     return (function* out() {
-      if (body.seated) { body.seated = false; yield* once('ledge_sit_exit'); }
+      yield* standUp();
       if (core.onWindowTop()) {
         if (K.lifeChecks.comeDown) yield* K.lifeChecks.comeDown('quiet');
         else { yield* core.fall(body.face * 0.8 * PX, 'hopped off', 0); return; }
@@ -265,11 +269,7 @@ function greeting() {
   if (!g) return null;
   return (function* greet() {
     log('greet: the user is back');
-    if (body.seated) {
-      body.seated = false;
-      K.seatDrop = 0;
-      yield* once(K.actions.ledge_sit_exit ? 'ledge_sit_exit' : 'sit_exit');
-    }
+    yield* standUp();
     body.yawTo = 0;
     yield* once('notice');
     // A clap after an absence of ten minutes or more.
@@ -297,8 +297,8 @@ function makingRoom() {
   })();
 }
 
-// Chill: reach and hold the seat. Reaching a window top is his travel's; here he says when he
-// has no seat, and sits when he stands on his seat's window.
+// Chill: reach and hold the seat by his own ways up (chill-seat.js chooses; his travel moves
+// him), say once what keeps him from it, and sit there with no timer.
 function chill() {
   const plan = K.plan;
   if (!K.chillHeld()) { K.noSeatSince = null; return null; }
@@ -309,22 +309,61 @@ function chill() {
       K.noSeatSaid = true;
       log('chill: no seat for him on any window or the branch; he waits on the floor');
     }
-    return null;
+    return idleHalf(); // no pacing while he has no seat
   }
   K.noSeatSince = null;
   K.noSeatSaid = false;
-  if (body.support && body.support.kind === 'win' && body.support.id === plan.win) {
-    if (body.seated) return (function* sit() { yield* waitG(0.5); })();
-    return (function* seat() {
-      const [lo, hi] = rangeHere();
-      yield* goTo(clamp(plan.x, lo, hi), 'walk', plan.home ? 'to his home seat' : 'to his seat');
+  const d = seatHere();
+  if (d.do === 'stay') {
+    if (body.seated) return idleHalf();
+    return (function* sitHere() {
       log(`chill: seated on window ${plan.win} at x ${Math.round(body.pos.x)}`);
-      body.seated = true;
-      if (K.actions.ledge_sit) { yield* once('ledge_sit_enter'); play('ledge_sit'); } else { yield* once('sit_enter'); play('sit'); }
-      yield* waitG(1);
+      K.seatSaid = '';
+      yield* K.travel.sitSpell();
     })();
   }
-  return K.lifeChecks.toSeat ? K.lifeChecks.toSeat(plan) : null;
+  if (d.do === 'covered') { seatSay(d.line); return idleHalf(); }
+  return toSeat(d, plan);
+}
+const seatHere = () => seatStep({
+  plan: K.plan, segs: core.segs, onWin: core.onWindowTop() ? body.support.id : null, x: body.pos.x, refused: K.seatRefused === seatKey(K.plan), px: PX,
+});
+// He holds his seat where he stands: his ledge sit there has no timer.
+K.atSeat = () => K.chillHeld() && K.plan.win !== null && seatHere().do === 'stay';
+const idleHalf = () => (function* idle() { yield* waitG(0.5); })();
+// Each reason he cannot reach his seat is said once, until it changes or he sits.
+function seatSay(line) {
+  if (K.seatSaid === line) return;
+  K.seatSaid = line;
+  log(line);
+}
+function* toSeat(d, plan) {
+  yield* standUp();
+  const T = K.travel;
+  const target = { kind: 'win', id: plan.win, seg: d.seg, x: d.x, y: d.seg.top };
+  let moved = false;
+  if (d.do === 'hop') {
+    // Not shared: a hop with no room beside another pet does not happen, and he sits instead.
+    moved = yield* T.jump(target, HOP_REASON);
+    if (!moved && inLife() && !K.away.greetPending) K.seatRefused = seatKey(plan);
+    return;
+  }
+  if (d.do === 'leap') moved = yield* T.leap(target, true);
+  else if (pickUp({ segs: core.segs, scr: core.scr, px: PX }, plan.win, d.x)) moved = yield* T.goUp(plan.win, plan.home ? 'up to his home seat' : 'up to his seat to chill', d.x, true);
+  else {
+    const c = T.pickClimb(plan.win);
+    if (c) moved = yield* T.climb(c);
+    else seatSay(seatLines.noWay(plan.win));
+  }
+  if (!moved) yield* waitG(0.5);
+}
+
+// Up from a sit, the ledge sit or the plain one, before whatever moves him.
+function* standUp() {
+  if (!body.seated) return;
+  body.seated = false;
+  K.seatDrop = 0;
+  yield* once(K.actions.ledge_sit_exit ? 'ledge_sit_exit' : 'sit_exit');
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -466,7 +505,8 @@ win.peerState = (p) => {
 };
 win.chillPlan = (p) => {
   const plan = sanitizeChillPlan(p);
-  if (!plan.on) K.noSeatSaid = false;
+  if (!plan.on) { K.noSeatSaid = false; K.seatRefused = ''; }
+  if (plan.win !== K.plan.win || plan.x !== K.plan.x) K.seatSaid = '';
   for (const l of K.home.plan(plan, Date.now())) log(l);
   K.plan = plan;
 };

@@ -787,9 +787,8 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     const id = body.support.id;
     const ledge = has('ledge_sit_enter') && has('ledge_sit') && has('ledge_sit_exit');
     const hold = K.away.away ? span(rnd(), 12, 30) : ledge ? span(rnd(), 6, 14) : span(rnd(), 5, 12);
-    // A seat plan holds the sit with no timer until it names another seat or lets him go.
-    const seat = K.chillHeld() ? K.plan.win : null;
-    const ended = (t0) => K.away.greetPending || !body.support || body.support.id !== id || (K.chillHeld() ? K.plan.win !== seat : body.clock - t0 >= hold);
+    // On his Chill or home seat the sit has no timer: it lasts while the seat holds him there.
+    const ended = (t0) => K.away.greetPending || !body.support || body.support.id !== id || (K.chillHeld() ? !K.atSeat() : body.clock - t0 >= hold);
     if (ledge) {
       body.yawTo = body.face * 0.55;
       log('seat: clip ledge_sit_enter');

@@ -32,7 +32,7 @@ async function makeKorrin({ wins = [], scr = { w: 1600, h: 1000, floor: 0, menu:
       return { elements: Object.assign(new Array(16).fill(0), { 12: holder.position.x + ox * c - oy * s, 13: holder.position.y + ox * s + oy * c }) };
     },
   });
-  const K = { lifeChecks: {}, actions: {}, current: null, lock: null, flight: null, plan: { on: false }, pressed: false, chillHeld: () => K.plan.on };
+  const K = { lifeChecks: {}, actions: {}, current: null, lock: null, flight: null, plan: { on: false }, pressed: false, chillHeld: () => K.plan.on, atSeat: () => K.plan.on };
   for (const [name, d] of Object.entries(durations)) {
     K.actions[name] = {
       time: 0, ts: 1, paused: false, d,
