@@ -4,7 +4,7 @@
 import { PX, LIFE_YAW } from './travel-constants.js';
 import { armLock } from './korrin-feet.js';
 import { pickUp, pickZip } from './travel-pickers.js';
-import { movesFor, danceList, moveMemory, pickMove, markMove, pickForWord, drawLoops, pickCheer, catOnTop, recordMove, moveCut, TENNIS_SWINGS, TENNIS_STANCE, CLAP } from './moves.js';
+import { movesFor, danceList, moveMemory, pickMove, markMove, pickForWord, roomHere, drawLoops, pickCheer, catOnTop, recordMove, moveCut, TENNIS_SWINGS, TENNIS_STANCE, CLAP } from './moves.js';
 import { danceDeck, reactionFor, reactionBlocks, REACTIONS } from './dance-deck.js';
 
 const r0 = (v) => Math.round(v);
@@ -269,7 +269,9 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
   function* react(p) {
     const drawn = reactionDeck() ? reactionDeck().draw() : 'clap';
     const l = dp();
-    const stand = seg();
+    // A join only where his dance spot is where he stands: he never walks to one.
+    const dance = movesFor(names()).find((e) => e.family === 'dance');
+    const stand = !!(dance && seg() && roomHere(dance, seg(), body.pos.x, ctx()));
     let align = null;
     let card = '';
     if (drawn === 'join' && stand) {
@@ -278,7 +280,7 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
       align = a ? l.align(p, a.getClip().duration * 1000) : null;
       if (!align) deck().putBack(card);
     }
-    const kind = reactionFor(drawn, { joinable: !!stand, align, lastReaction: M.lastReaction });
+    const kind = reactionFor(drawn, { joinable: stand, align, lastReaction: M.lastReaction });
     M.lastReaction = kind;
     const faceDancer = () => {
       const x = l.where(p);

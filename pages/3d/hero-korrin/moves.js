@@ -76,6 +76,12 @@ export function moveRoom(e, seg, x, o = {}) {
   return { x: spot, dir };
 }
 
+// The entry's room only where he stands (within 1 pt: no walk to it), else null.
+export function roomHere(e, seg, x, o = {}) {
+  const room = moveRoom(e, seg, x, o);
+  return room && Math.abs(room.x - x) <= 1 ? room : null;
+}
+
 // A fresh draw state: lastMove, lastFamily, coolUntil (page seconds per entry), lastDanceAt.
 export const moveMemory = (now = 0) => ({ lastMove: '', lastFamily: '', coolUntil: {}, lastDanceAt: now });
 
@@ -89,9 +95,8 @@ export function pickMove(mem, c) {
     if (c.family && e.family !== c.family) continue;
     if (!c.user && (e.name === mem.lastMove || (mem.coolUntil[e.name] || -Infinity) > c.now)) continue;
     if (c.chill && e.name === 'zip') continue;
-    const room = moveRoom(e, c.seg, c.x, c);
+    const room = (c.chill ? roomHere : moveRoom)(e, c.seg, c.x, c);
     if (!room) continue;
-    if (c.chill && Math.abs(room.x - c.x) > 1) continue;
     cands.push({ entry: e, ...room });
   }
   if (!c.family && new Set(cands.map((k) => k.entry.family)).size > 1) cands = cands.filter((k) => k.entry.family !== mem.lastFamily);
@@ -125,8 +130,8 @@ export function pickForWord(mem, word, c) {
   if (word !== 'stretch' || (k && k.entry.name.startsWith('move_stretch_'))) return k;
   for (const e of c.moves) {
     if (!e.name.startsWith('move_stretch_')) continue;
-    const room = moveRoom(e, c.seg, c.x, c);
-    if (room && !(c.chill && Math.abs(room.x - c.x) > 1)) return { entry: e, ...room };
+    const room = (c.chill ? roomHere : moveRoom)(e, c.seg, c.x, c);
+    if (room) return { entry: e, ...room };
   }
   return null;
 }

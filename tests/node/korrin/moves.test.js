@@ -137,6 +137,16 @@ test('with Chill on the word stretch never walks to a stretch', async () => {
   assert.ok(here.entry.name.startsWith('move_stretch_') && here.x === 500, 'a stretch where he stands');
 });
 
+test('room where he stands (a join, a move in Chill): within 1 pt of his x, else none', async () => {
+  const m = await load();
+  const dance = m.MOVE_SET.find((e) => e.name === 'dance');
+  const s = seg(6 * PX, 0); // the dance's middle third [240, 480]
+  assert.deepEqual(m.roomHere(dance, s, 300), { x: 300, dir: 0 });
+  assert.deepEqual(m.roomHere(dance, s, 239.5), { x: 240, dir: 0 }, 'half a point is no walk');
+  assert.equal(m.roomHere(dance, s, 200), null, 'his dance spot is 40 pt away');
+  assert.equal(m.roomHere(dance, s, 300, { clear: () => false }), null, 'a pet on his spot');
+});
+
 test('when a move is cut: the user, his mode, the ground, the seat, a pet', async () => {
   const { moveCut } = await load();
   const s = { greetDue: false, mode: 'life', onTop: true, seg: seg(6 * PX), x: 500, chill: false, crowded: false, px: PX };
