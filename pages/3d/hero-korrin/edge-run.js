@@ -311,7 +311,7 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     }
     core.run((function* take() {
       if (K.travel && K.travel.cut) yield* K.travel.settle();
-      if (body.seated) { body.seated = false; yield* K.once('ledge_sit_exit'); }
+      yield* K.standUp();
     })(), 'cmd edge');
   };
 

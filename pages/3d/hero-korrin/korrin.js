@@ -358,13 +358,16 @@ function* toSeat(d, plan) {
   if (!moved) yield* waitG(0.5);
 }
 
-// Up from a sit, the ledge sit or the plain one, before whatever moves him.
+// Up from a sit, the ledge sit or the plain one, before whatever moves him; he ends facing as
+// in life.
 function* standUp() {
   if (!body.seated) return;
   body.seated = false;
   K.seatDrop = 0;
   yield* once(K.actions.ledge_sit_exit ? 'ledge_sit_exit' : 'sit_exit');
+  body.yawTo = body.face * LIFE_YAW;
 }
+K.standUp = standUp;
 
 // ---------------------------------------------------------------------------------------------
 // Words

@@ -32,12 +32,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
   // Every accepted word first settles a cut dash and stands him up if seated.
   function* prelude() {
     if (T() && T().cut) yield* T().settle();
-    if (body.seated) {
-      body.seated = false;
-      K.seatDrop = 0;
-      yield* K.once(has('ledge_sit_exit') ? 'ledge_sit_exit' : 'sit_exit');
-      body.yawTo = body.face * LIFE_YAW;
-    }
+    yield* K.standUp();
   }
   function situation() {
     const onTop = core.onWindowTop();

@@ -85,14 +85,13 @@ test('Korrin on the real stage', async (t) => {
   });
 
   // He strolls now and then: a corner is pressed only while two shots a moment apart agree.
-  async function stillBox() {
-    for (;;) {
-      const a = changed(ref, await shot(s, 'korrin-a.png'));
-      await sleep(250);
-      const b = changed(ref, await shot(s, 'korrin-b.png'));
-      if (a.n > 400 && ['x0', 'x1', 'y0', 'y1'].every((k) => Math.abs(a[k] - b[k]) <= 1)) return b;
-    }
-  }
+  // Bounded: a program that died or draws nothing fails here instead of hanging the run.
+  const stillBox = () => waitFor(async () => {
+    const a = changed(ref, await shot(s, 'korrin-a.png'));
+    await sleep(250);
+    const b = changed(ref, await shot(s, 'korrin-b.png'));
+    return a.n > 400 && ['x0', 'x1', 'y0', 'y1'].every((k) => Math.abs(a[k] - b[k]) <= 1) ? b : null;
+  }, { timeout: 60000, what: 'his drawn pixels standing still' });
 
   await t.test('a press on each corner of his drawn pixels reaches his page; one beside him the window below', async () => {
     const presses = async () => (await log()).split('\n').filter((l) => /hero-korrin: [\d.]+ press button 2: menu/.test(l)).length;

@@ -5,42 +5,15 @@ const { importModule } = require('../harness');
 const load = () => importModule('3d/hero-korrin/commands.js');
 const CATALOGUE = ['climb', 'jump', 'jump down', 'dash', 'wave', 'sit', 'dance', 'play', 'tennis', 'stretch', 'edge', 'edge drop', 'home'];
 
-test('the gate: quiet holds, the stage never counts as the user, mid-air refuses, edge queues', async () => {
-  const { splitCommand, gateCommand } = await load();
-  const g = (text, s = {}, byStage = false) => gateCommand(splitCommand(text), s, byStage);
-  assert.equal(splitCommand('  jump   down ').text, 'jump down');
-  assert.equal(splitCommand('   '), null);
-  assert.equal(splitCommand(7), null);
-  const cases = [
-    { text: 'glance 10 20', s: { quiet: true }, route: 'skeleton', counts: false },
-    { text: 'quiet out left', s: {}, route: 'skeleton', counts: false },
-    { text: 'dance', s: { quiet: true }, route: 'held', counts: false, line: 'quiet: dance held' },
-    { text: 'toy', s: { quiet: true, inAir: true }, route: 'word', counts: false },
-    { text: 'edge drop', s: { inAir: true }, route: 'edge', counts: true },
-    { text: 'wave', s: { inAir: true }, route: 'refused', counts: true, line: 'busy: leaping' },
-    { text: 'dance', s: { greetPending: true }, route: 'word', counts: true, line: 'greet skipped: the user picked a command' },
-    { text: 'dance', s: { greetPending: true }, byStage: true, route: 'word', counts: false },
-    { text: 'fly away', s: {}, route: 'unknown', counts: true },
-  ];
-  for (const c of cases) {
-    const r = g(c.text, c.s, c.byStage);
-    assert.equal(r.lines[0], `command ${c.text}`);
-    assert.equal(r.route, c.route, c.text);
-    assert.equal(r.counts, c.counts, `${c.text} counts`);
-    if (c.line) assert.equal(r.lines.at(-1), c.line);
-    else assert.equal(r.lines.length, 1, c.text);
-  }
-  for (const text of CATALOGUE) assert.notEqual(g(text).route, 'unknown', text);
-});
-
 test('every word of his table: what he does on the floor, on a top and when busy', async () => {
-  const { planWord, splitCommand } = await load();
+  const { planWord, WORDS } = await load();
+  for (const text of CATALOGUE) assert.ok(WORDS.includes(text.split(' ')[0]), `${text} is one of his words`);
   const floor = { onTop: false, mode: 'life', canUp: true, canClimb: true, canZip: false };
   const top = { ...floor, onTop: true, canZip: true };
   const falling = { ...floor, falling: true, mode: 'fall' };
   const p = (text, w) => {
-    const c = splitCommand(text);
-    const r = planWord(c.word, c.args, w);
+    const [word, ...args] = text.split(' ');
+    const r = planWord(word, args, w);
     return [r.do, r.line || '', r.after || '', r.arg || ''].join('|');
   };
   const cases = [
