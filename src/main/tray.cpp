@@ -38,9 +38,6 @@ bool inside_glyph(double x, double y) {
   return (body || ears) && !eyes && !smile;
 }
 
-// The index last given to set_tray_icon, for redrawing it in the other form (main thread).
-int shown_index = 0;
-
 }  // namespace
 
 shell::Image tray_glyph(GlyphForm form) {
@@ -78,7 +75,6 @@ const TrayImages& tray_images() {
 }
 
 void set_tray_icon(shell::App& app, int index) {
-  shown_index = index == 1 ? 1 : 0;
   Result<shell::Theme> theme = app.desktop_theme();
   bool dark_panel = theme.ok() && theme.value() == shell::Theme::dark;
   const std::array<shell::Image, 2>& pair = dark_panel ? tray_images().light : tray_images().dark;
@@ -121,7 +117,7 @@ Status build_tray(shell::App& app) {
   if (Status made = app.create_tray(options); !made) return made;
   set_tray_icon(app, 0);
   // The glyph's form follows the theme as it changes, as a tinted template image would.
-  app.watch_desktop_theme([&app] { set_tray_icon(app, shown_index); });
+  app.watch_desktop_theme([&app] { refresh_tray_icon(app); });
   return {};
 }
 

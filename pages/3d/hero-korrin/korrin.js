@@ -39,7 +39,7 @@ const rnd = () => Math.random();
 const K = {
   PX, LIFE_YAW,
   started: false,
-  tagRound: false, // a Play Tag round is on (roles, Part of his commands)
+  tagRound: false, // a Play Tag round is on (set by roles.js)
   pressed: false,
   holdFeet: false, // the current task holds his feet (a window reaction)
   lock: null,
