@@ -521,7 +521,11 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
       } else if (m.act === 'zip') {
         const z = pickZip(world(), body, s.id);
         yield* K.goTo(z.from, 'walk', `the chase: to the edge facing window ${z.seg.id}`);
-        yield* T().jump({ kind: 'win', id: z.seg.id, seg: z.seg, x: z.x, y: z.seg.top }, 'the chase: across');
+        // A refused jump (no room beside another pet, no clip) takes no time: wait and count it.
+        if (!(yield* T().jump({ kind: 'win', id: z.seg.id, seg: z.seg, x: z.x, y: z.seg.top }, 'the chase: across'))) {
+          yield* K.wait(0.3);
+          why = counts.waited();
+        }
       } else if (m.act === 'down') {
         yield* T().comeDown('the chase: down to reach her');
         if (core.onWindowTop()) why = 'no way down';

@@ -167,3 +167,31 @@ test('runner: an end in the wind-up, before he is airborne, cancels the leap', a
     assert.ok((await s.logs()).some((l) => / chase 4: dropped \(end\)$/.test(l)));
   });
 });
+
+test('chaser: a jump across refused for want of room beside the runner is waited out and, past 20, the chase is dropped', { timeout: 120000 }, async () => {
+  await withKorrin({ windows: [win(11, 100, 500, 300, 100)] }, async (s) => {
+    let from = await s.mark();
+    await s.call('korrinCommand', 'jump');
+    await s.until(/land: /, from, 20000);
+    await s.runFor(800);
+    assert.equal((await s.state()).id, 11);
+    // A narrow top beside his, the runner's box over all of it: the jump across finds no room.
+    await s.call('korrinWindows', [win(11, 100, 500, 300, 100), win(12, 600, 800, 300, 100)]);
+    const peers = () => s.call('apartPeers', [{ name: 'bluebird', rect: [560, 840, 300, 400], goal: null, since: 0, claimT: 0 }]);
+    await peers();
+    await s.runFor(300);
+    from = await s.mark();
+    await s.call('chaseOrder', { id: 6, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s) });
+    await s.runFor(300);
+    await s.call('chaseOrder', { id: 6, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s) });
+    for (let i = 0; i < 80 && !(await chasePosts(s, 6)).includes('failed'); i++) {
+      await peers();
+      await s.runFor(250);
+    }
+    const lines = (await s.logs()).slice(from);
+    assert.ok(lines.some((l) => / chase 6: dropped \(no route\), failed$/.test(l)), lines.join('\n'));
+    assert.ok(lines.filter((l) => /jump: no room beside another pet there$/.test(l)).length > 20, lines.join('\n'));
+    assert.equal((await s.state()).id, 11, 'still on his own top');
+    assert.deepEqual((await chasePosts(s, 6)).filter((p) => p !== 'head'), ['ready', 'failed']);
+  });
+});
