@@ -445,9 +445,10 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     looks.length = 0;
     lookedAgain = false;
     let waited = false; // at the edge, Tavish too near below
-    for (let t0 = NaN; ; t0 = body.clock) {
-      // A pass that found nothing to do at once still gives the frame back.
+    for (let t0 = NaN; ;) {
+      // A pass that took no time gives the frame back; one that moved him is followed at once.
       if (body.clock === t0) yield;
+      t0 = body.clock;
       if (!open(st)) return;
       const s = tavishNow();
       if (!s) { yield* K.wait(0.5); continue; }

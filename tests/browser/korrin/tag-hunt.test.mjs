@@ -41,11 +41,21 @@ test('Play Tag: legs after Tavish run through, and with nothing more to do he st
     const from = await s.mark();
     await h.hunt(1);
     await h.until(/walk: .*\(the hunt: after Tavish\) \[run\]$/, from);
-    // Two legs of 220 pt: the run never stops between them.
+    // Two legs of 220 pt: the run never stops between them, not even for a frame (every frame's
+    // x, noted after the task step).
+    await s.korrin(() => {
+      const K = window.__korrin;
+      const after = K.afterTask;
+      window.__steps = [];
+      K.afterTask = () => { window.__steps.push([K.body.clock, K.body.pos.x]); if (after) after(); };
+    });
     const clips = new Set();
     for (let i = 0; i < 40 && Math.abs((await s.state()).x - x0) < 300; i++) { await h.step(); clips.add((await s.state()).clip); }
     assert.ok(Math.abs((await s.state()).x - x0) >= 300, 'he ran on past the first leg');
     assert.deepEqual([...clips], ['run']);
+    const steps = await s.korrin(() => window.__steps);
+    const still = steps.filter(([, x], i) => i > 0 && x === steps[i - 1][1]);
+    assert.deepEqual(still, [], `no frame without a step: ${JSON.stringify(steps)}`);
     // Tavish gone from the list: the leg ends still running, and he stands once 0.12 s pass
     // with nothing moving him. A probe in the page notes every frame's clock, x and clip.
     await s.korrin(() => {
