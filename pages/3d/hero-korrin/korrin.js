@@ -508,8 +508,10 @@ win.peerState = (p) => {
 };
 win.chillPlan = (p) => {
   const plan = sanitizeChillPlan(p);
-  if (!plan.on) { K.noSeatSaid = false; K.seatRefused = ''; }
+  if (!plan.on) K.noSeatSaid = false;
   if (plan.win !== K.plan.win || plan.x !== K.plan.x) K.seatSaid = '';
+  // A refusal is of one seat while the plan lasts.
+  if (!plan.on || plan.win !== K.plan.win || plan.x !== K.plan.x) K.seatRefused = '';
   for (const l of K.home.plan(plan, Date.now())) log(l);
   K.plan = plan;
 };
@@ -554,6 +556,9 @@ function frame(dt) {
   try {
     core.taskFrame();
     if (K.afterTask) K.afterTask();
+    // A refused hop pins him only while he stays on that window: once off it (carried, fallen,
+    // gone down or away) the next pass tries the seat again.
+    if (K.seatRefused && !(core.onWindowTop() && body.support.id === K.plan.win)) K.seatRefused = '';
   } catch (err) { stepError = err; }
   core.ease(dt);
   const view = K.view;

@@ -53,3 +53,28 @@ test('a covered seat and a seat out of his reach are each said once while he wai
     assert.equal((await s.state()).support, 'floor');
   });
 });
+
+test('a hop refused for another pet pins him where he sits until he is carried off; dropped back on the top he hops to the seat', async () => {
+  await withKorrin({ windows: [win(11, 300, 1000, 400, 100)] }, async (s) => {
+    let from = await s.mark();
+    await s.call('chillPlan', seatPlan(11, 560));
+    await s.until(/ chill: seated on window 11 at x \d+$/, from, 20000);
+    // Another pet along all of the top: the hop does not happen and he sits where he is.
+    await s.call('apartPeers', [{ name: 'cat-tufton', rect: [330, 970, 400, 480], goal: null, since: 0, claimT: 0 }]);
+    from = await s.mark();
+    await s.call('chillPlan', seatPlan(11, 850));
+    await s.until(/ jump: no room beside another pet there$/, from);
+    await s.call('apartPeers', []);
+    await s.runFor(3000);
+    assert.ok(!(await s.logs()).slice(from).some((l) => / jump: to /.test(l)), 'no second try while he stays');
+    assert.ok(Math.abs((await s.state()).x - 560) < 60);
+    // Carried off and let go over the same top, nearer its left end.
+    from = await s.mark();
+    const at = await s.pressChest();
+    await s.mouse('mousemove', at[0] - 100, at[1] + 60);
+    await s.runFor(600);
+    await s.mouse('mouseup', at[0] - 150, at[1] + 60);
+    await s.until(/ jump: to window 11 x 8[2-7]\d y 400 \(a hop to the seat to chill\)$/, from, 15000);
+    await s.until(/ chill: seated on window 11 at x 8\d\d$/, from);
+  });
+});

@@ -115,15 +115,12 @@ test('on the ceiling he looks at the pointer near his head; grabbed, he rights h
     const w = await s.korrin(() => window.__korrin.edgeLook);
     assert.ok(w.weight > 0.5 && w.at.kind === 'pointer', `the pointer near his head turns his look (${JSON.stringify(w)})`);
     // Press on his chest (between pelvis and head), drag a little, then follow the frames.
-    const grab = await s.korrin(() => {
+    const at = await s.pressChest();
+    await s.mouse('mousemove', at[0] + 10, at[1]);
+    const grab = await s.korrin((at) => {
       const K = window.__korrin;
       const p = (n) => K.bones[n].getWorldPosition(K.bones[n].position.clone());
       const a = p('Pelvis'), b = p('Head');
-      // Whole points: a mouse event's coordinates are.
-      const at = [Math.round((a.x + b.x) / 2), Math.round((a.y + b.y) / 2)];
-      const ev = (type, x, y) => window.dispatchEvent(new MouseEvent(type, { clientX: x, clientY: K.core.scr.h - y, button: 0 }));
-      ev('mousedown', at[0], at[1]);
-      ev('mousemove', at[0] + 10, at[1]);
       // The grabbed spot in his own frame, to find it again as he turns.
       K.view.holder.updateMatrixWorld(true);
       const local = K.view.holder.worldToLocal(a.clone().set(at[0], at[1], (a.z + b.z) / 2));
@@ -136,7 +133,7 @@ test('on the ceiling he looks at the pointer near his head; grabbed, he rights h
         render();
       };
       return { at, roll: K.view.holder.rotation.z, pressed: K.pressed };
-    });
+    }, at);
     assert.ok(grab.pressed, 'the press is on him');
     assert.ok(Math.abs(grab.roll) > 1.4, `upside down when grabbed (${grab.roll})`);
     await s.runFor(500);

@@ -32,6 +32,19 @@ export async function withKorrin({ screen = SCREEN, windows = [], seed = 7 } = {
       const K = window.__korrin;
       return { x: K.body.pos.x, y: K.body.pos.y, support: K.body.support && K.body.support.kind, id: K.body.support && K.body.support.id, mode: K.body.mode, clip: K.current, task: K.core.runner.name };
     });
+    // A primary mouse event at a stage point; a press on his chest (between pelvis and head, in
+    // whole points as a mouse event's are), returning the point.
+    s.mouse = (type, x, y) => s.korrin(([t, px, py]) => window.dispatchEvent(new MouseEvent(t, { clientX: px, clientY: window.__korrin.core.scr.h - py, button: 0 })), [type, x, y]);
+    s.pressChest = async () => {
+      const at = await s.korrin(() => {
+        const K = window.__korrin;
+        const p = (n) => K.bones[n].getWorldPosition(K.bones[n].position.clone());
+        const a = p('Pelvis'), b = p('Head');
+        return [Math.round((a.x + b.x) / 2), Math.round((a.y + b.y) / 2)];
+      });
+      await s.mouse('mousedown', at[0], at[1]);
+      return at;
+    };
     await fn(s);
     assert.deepEqual(s.problems, []);
   } finally {
