@@ -1,6 +1,7 @@
 // The chaser's way to the runner, as rules: the surface she is on (read from her body box), her
 // foot when she has none for a while (the bird on her branch), his next move in a pass of the
 // stalk, and the counts that make him give up. Pure; the page runs the moves.
+import { clamp } from '../companion/segments.js';
 
 export const STALK = Object.freeze({
   TOL: 0.5, // surface tolerance, in heights
@@ -12,7 +13,6 @@ export const STALK = Object.freeze({
   WALK_FAILS: 3, UP_TRIES: 2, ROUTES: 20, // more than this many: he gives up
 });
 
-const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 const middle = (box) => (box[0] + box[1]) / 2;
 
 // Her surface from her box [left, right, bottom, top]: the highest top whose height is within

@@ -3,9 +3,9 @@
 // jumps or runs up the wall, from another top he leaps, on the seat's own top he hops. Pure:
 // the plan, the tops and his place come in; the moves are his travel's.
 import { PX } from './travel-constants.js';
+import { landRange } from './travel-pickers.js';
 
 export const CHILL_STICKY = 40; // pt: on the seat's window within this of the seat, he stays
-export const SEAT_IN = 0.45; // PX: the seat x is held this far inside its segment
 export const HOP_REASON = 'a hop to the seat to chill';
 
 export const seatLines = {
@@ -14,11 +14,11 @@ export const seatLines = {
 };
 
 // The seat a plan names: its segment (the plan window's stretch holding the plan's x) and the
-// x held SEAT_IN inside it; seg null when that stretch is gone or covered.
+// x held in its landing range; seg null when that stretch is gone or covered.
 export function seatOf(plan, segs, px = PX) {
   const seg = (segs || []).find((s) => s && s.id === plan.win && plan.x >= s.a && plan.x <= s.b) || null;
   if (!seg) return { seg: null, x: plan.x };
-  const lo = seg.a + SEAT_IN * px, hi = seg.b - SEAT_IN * px;
+  const [lo, hi] = landRange(seg, px);
   return { seg, x: lo <= hi ? Math.min(hi, Math.max(lo, plan.x)) : (seg.a + seg.b) / 2 };
 }
 

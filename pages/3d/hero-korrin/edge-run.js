@@ -8,6 +8,7 @@ import { smoothstep } from './travel-flight.js';
 import { PX, G, WALL, LIFE_YAW } from './travel-constants.js';
 import { edgePlan, edgeLine, downOpen, edgeDropTarget, edgeLeapPick, cornerHop, sig, screenKey, edgeQueue, queueExpired, edgeDue, edgeNextAt, edgeRetryAt, targetLost, soleOvershoot, EDGE } from './edge-plan.js';
 import { FOOT_BONES } from './korrin-feet.js';
+import { EDGE_LOOK } from './edge-look.js';
 
 const r0 = (v) => Math.round(v);
 const v3 = new THREE.Vector3();
@@ -316,11 +317,11 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
   };
 
   // Three clicks within 2 s while on the ceiling make him let go.
-  // One click turns his look to the click point for 1.2 s.
+  // One click turns his look to the click point for a while (EDGE_LOOK.click).
   E.click = (at) => {
     if (body.mode !== 'wall') return false;
     const t = body.clock;
-    if (Array.isArray(at) && at.every(Number.isFinite)) E.look = { x: at[0], y: at[1], until: t + 1.2 };
+    if (Array.isArray(at) && at.every(Number.isFinite)) E.look = { x: at[0], y: at[1], until: t + EDGE_LOOK.click };
     E.clicks = E.clicks.filter((c) => t - c <= 2).concat(t);
     if (E.phase === 'ceiling' && E.clicks.length >= 3) E.letGo = true;
     return true;

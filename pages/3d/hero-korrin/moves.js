@@ -2,6 +2,8 @@
 // needs, the weighted draw with its cool-downs, and the cheers. Pure: the top he stands on, the
 // clock, the spacing check and the random draws come in.
 import { PX } from './travel-constants.js';
+import { clamp } from '../companion/segments.js';
+import { landRange } from './travel-pickers.js';
 
 // w: weight per pass; loops: whole loops played (doubled while away); face: out (to the viewer),
 // side (three-quarter), along (along the top); cool: seconds before the same entry again.
@@ -45,7 +47,7 @@ export function movesFor(names) {
   });
 }
 
-const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
+const outside = (x, [lo, hi]) => x < lo || x > hi;
 
 // Where on his segment seg {a, b} (standing at x) the entry can be done: {x, dir} (dir: the way
 // he faces along the top) or null. o: {px, canZip (a top to jump to), clear(x) (spacing)}.
@@ -145,7 +147,7 @@ export function moveCut(s) {
   if (s.greetDue) return 'the user is back';
   if (s.mode !== 'life') return s.mode;
   if (!s.onTop) return 'the ground went';
-  if (s.chill && (!s.seg || s.x < s.seg.a + 0.45 * px || s.x > s.seg.b - 0.45 * px)) return 'his seat is covered or at the end of its top (chill)';
+  if (s.chill && (!s.seg || outside(s.x, landRange(s.seg, px)))) return 'his seat is covered or at the end of its top (chill)';
   if (!s.seg) return 'the ground went';
   if (s.crowded) return 'a pet beside him';
   return '';

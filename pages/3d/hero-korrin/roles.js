@@ -241,16 +241,9 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
   // A chase task holds while its chase (its state record) is open; a new chase brings its own.
   const open = (st) => link.st === st && st.phase !== 'none';
   function* sit() {
-    if (!core.onWindowTop() || !has('ledge_sit')) return;
-    yield* K.once('ledge_sit_enter');
-    body.seated = true;
-    K.play('ledge_sit');
+    if (core.onWindowTop() && has('ledge_sit_enter') && has('ledge_sit') && has('ledge_sit_exit')) yield* T().ledgeSitDown();
   }
-  function* stand() {
-    if (!body.seated) return;
-    body.seated = false;
-    yield* K.once('ledge_sit_exit');
-  }
+  const stand = () => K.standUp();
   function* holdTask() {
     const st = link.st;
     K.play('idle', 0.3);

@@ -779,6 +779,14 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
   // ---------------------------------------------------------------------------------------------
   // The ledge sit
 
+  // Down into the ledge sit, turned a little so the swinging lower legs read from the side.
+  function* ledgeSitDown() {
+    body.yawTo = body.face * 0.55;
+    log('seat: clip ledge_sit_enter');
+    yield* K.once('ledge_sit_enter');
+    body.seated = true;
+    K.play('ledge_sit', 0.2, span(rnd(), 0.9, 1.1));
+  }
   function* sitSpell() {
     if (!core.onWindowTop()) {
       yield* K.once(FLOOR_SIT[Math.min(FLOOR_SIT.length - 1, Math.floor(rnd() * FLOOR_SIT.length))]);
@@ -789,13 +797,8 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     const hold = K.away.away ? span(rnd(), 12, 30) : ledge ? span(rnd(), 6, 14) : span(rnd(), 5, 12);
     // On his Chill or home seat the sit has no timer: it lasts while the seat holds him there.
     const ended = (t0) => K.away.greetPending || !body.support || body.support.id !== id || (K.chillHeld() ? !K.atSeat() : body.clock - t0 >= hold);
-    if (ledge) {
-      body.yawTo = body.face * 0.55;
-      log('seat: clip ledge_sit_enter');
-      yield* K.once('ledge_sit_enter');
-      body.seated = true;
-      K.play('ledge_sit', 0.2, span(rnd(), 0.9, 1.1));
-    } else {
+    if (ledge) yield* ledgeSitDown();
+    else {
       body.yawTo = 0;
       K.seatDrop = 0.17 * PX;
       yield* K.once('sit_enter');
@@ -950,7 +953,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     comeDown: (reason) => comeDown(reason),
     released: (at) => { if (!K.dragRelease() && K.lifeChecks.click) K.lifeChecks.click(at); },
   });
-  Object.assign(T, { goTo, turnTo, land, jump, goUp, comeDown, zipOrLook, leap, climb, down, dash, settle, dragged, sitSpell, windowLife, awayStep, pickClimb: findClimb });
+  Object.assign(T, { goTo, turnTo, land, jump, goUp, comeDown, zipOrLook, leap, climb, down, dash, settle, dragged, sitSpell, ledgeSitDown, windowLife, awayStep, pickClimb: findClimb });
   K.goTo = goTo;
   K.turnTo = turnTo;
   return T;
