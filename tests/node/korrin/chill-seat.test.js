@@ -18,7 +18,7 @@ test('the seat: the plan window\'s stretch holding its x, the x 0.45 PX inside i
 });
 
 test('which way to the seat: stay, a hop, a leap, up from the floor, or wait while it is covered', async () => {
-  const { seatStep, seatLines, CHILL_STICKY } = await load();
+  const { seatStep, CHILL_STICKY } = await load();
   const cases = [
     // where he stands, what else, what he does
     [{ onWin: 11, x: 800 }, 'stay'],
@@ -35,9 +35,8 @@ test('which way to the seat: stay, a hop, a leap, up from the floor, or wait whi
   for (const [s, want, what] of cases) {
     const d = seatStep({ plan: plan(), segs: SEGS, px: PX, refused: false, ...s });
     assert.equal(d.do, want, what || JSON.stringify(s));
-    if (want === 'hop' || want === 'leap' || want === 'up') assert.ok(d.seg && d.x === seatStep({ plan: plan(), segs: SEGS, px: PX, onWin: null, x: 0 }).x);
+    // Every move goes for the seat itself: x 800 on the stretch [700, 1000].
+    if (want === 'hop' || want === 'leap' || want === 'up') assert.deepEqual([d.seg, d.x], [SEGS[1], 800], what || JSON.stringify(s));
   }
-  assert.equal(seatStep({ plan: plan({ x: 650 }), segs: SEGS, px: PX, onWin: null, x: 0 }).line, seatLines.covered(11));
-  assert.equal(seatLines.covered(11), 'chill: his seat on window 11 is covered by another window; he waits');
-  assert.equal(seatLines.noWay(11), 'chill: no jump or wall run of his reaches window 11 from here; he waits on the floor');
+  assert.equal(seatStep({ plan: plan({ x: 650 }), segs: SEGS, px: PX, onWin: null, x: 0 }).line, 'chill: his seat on window 11 is covered by another window; he waits');
 });
