@@ -4,7 +4,7 @@
 // tasks are K.travel's and K.moves'.
 import { PX, LIFE_YAW } from './travel-constants.js';
 import { armLock } from './korrin-feet.js';
-import { pickUp, pickZip, landRange, lipRange, lipStop, takeOffSpot, jumpDownX } from './travel-pickers.js';
+import { pickUp, pickZip, landRange, lipRange, lipStop, jumpDownX } from './travel-pickers.js';
 import { hopTime } from './travel-flight.js';
 import { WORDS, planWord, windowArg } from './commands.js';
 import { createChaseLink } from './chase-link.js';
@@ -399,12 +399,14 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
       if (yield* huntWalk(clock, s, climb.startX, `to the foot of window ${s.id} to climb it`)) yield* T().climb(climb);
       return;
     }
-    const tx = takeOffSpot(world(), x, body.pos.x, body.face);
-    if (!(yield* huntWalk(clock, s, tx, `to the take-off spot under window ${s.id}`))) return;
-    // Where he lands is read again: Tavish may have gone on meanwhile.
-    const now = tagLanding(c.x, freshOn(s).x, landRange(c.seg, PX), body.pos.x, PX);
-    if (now === null) { yield* K.wait(0.5); return; }
-    yield* T().goUp(s.id, 'the chase: up to her', now);
+    // The way to the take-off is the hunt's; where he lands is read again there (Tavish may
+    // have gone on meanwhile).
+    let late = false;
+    const how = {
+      walk: (tx, why) => huntWalk(clock, s, tx, why),
+      landAt: () => { const now = tagLanding(c.x, freshOn(s).x, landRange(c.seg, PX), body.pos.x, PX); late = now === null; return now; },
+    };
+    if (!(yield* T().goUp(s.id, 'the chase: up to her', x, false, how)) && late) yield* K.wait(0.5);
   }
   // Down off his top from the end toward Tavish. With Tavish on the floor the landing keeps him
   // room for the fall and a reaction; when it cannot, he waits at the edge and looks again.

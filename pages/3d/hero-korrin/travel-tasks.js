@@ -352,7 +352,9 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
   }
 
   // Up from the floor by a standing jump. want: the landing x wanted (his own, or a seat's).
-  function* goUp(id, reason = 'up onto a window', want = body.pos.x, seat = false) {
+  // how: a caller's own way to the take-off spot, walk(tx, c) (a task), and landAt(c), the
+  // landing read again once there (null: no jump).
+  function* goUp(id, reason = 'up onto a window', want = body.pos.x, seat = false, how = {}) {
     const c = pickUp(world(), id, want);
     if (!c) {
       log('jump: no window top in reach');
@@ -360,14 +362,17 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
       return false;
     }
     const tx = takeOffSpot(world(), c.x, body.pos.x, body.face);
-    yield* goTo(tx, 'walk', `to the take-off spot under window ${c.seg.id}`);
+    const why = `to the take-off spot under window ${c.seg.id}`;
+    yield* (how.walk ? how.walk(tx, why) : goTo(tx, 'walk', why));
     if (Math.abs(body.pos.x - tx) > 0.5 * PX) {
       log('jump: abort before take-off, did not reach the take-off spot');
       return false;
     }
-    K.look.glanceAt(c.x, c.seg.top + 0.3 * PX, 0.45, 'move', body.clock);
+    const x = how.landAt ? how.landAt(c) : c.x;
+    if (x === null) return false;
+    K.look.glanceAt(x, c.seg.top + 0.3 * PX, 0.45, 'move', body.clock);
     yield* wait(0.45);
-    const ok = yield* jump({ kind: 'win', id: c.seg.id, seg: c.seg, x: c.x, y: c.seg.top }, reason, seat);
+    const ok = yield* jump({ kind: 'win', id: c.seg.id, seg: c.seg, x, y: c.seg.top }, reason, seat);
     if (ok && core.onWindowTop()) yield* landedCheer();
     return ok;
   }
