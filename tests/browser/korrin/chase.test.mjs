@@ -8,15 +8,23 @@ import { withKorrin, win, SCREEN } from './korrin-session.mjs';
 
 const now = (s) => s.page.evaluate(() => Date.now());
 const chasePosts = async (s, id) => (await s.posts('chase')).filter((p) => p.v[1] === id).map((p) => p.v[2]);
+const TWO_TOPS = { windows: [win(11, 200, 600, 400, 100), win(12, 760, 1200, 420, 80)] };
+
+// Up on a top by his own jump, then invited as chase id's runner until he says ready (up to 10 s).
+async function readyRunner(s, id) {
+  const from = await s.mark();
+  await s.call('korrinCommand', 'jump');
+  await s.until(/land: /, from, 20000);
+  await s.runFor(500);
+  const start = await s.state();
+  await s.call('chaseOrder', { id, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
+  for (let i = 0; i < 100 && !(await chasePosts(s, id)).includes('ready'); i++) await s.runFor(100);
+  return { from, start };
+}
 
 test('runner: invite, ready, leave, gone, end, done, each exactly once', async () => {
-  await withKorrin({ windows: [win(11, 200, 600, 400, 100), win(12, 760, 1200, 420, 80)] }, async (s) => {
-    const from = await s.mark();
-    await s.call('korrinCommand', 'jump');
-    await s.until(/land: /, from, 20000);
-    await s.runFor(500);
-    await s.call('chaseOrder', { id: 1, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
-    for (let i = 0; i < 40 && !(await chasePosts(s, 1)).includes('ready'); i++) await s.runFor(250);
+  await withKorrin(TWO_TOPS, async (s) => {
+    const { from } = await readyRunner(s, 1);
     assert.deepEqual(await chasePosts(s, 1), ['ready']);
     const before = (await s.state()).id;
     await s.call('chaseOrder', { id: 1, role: 'runner', peer: 'cat-tufton', op: 'leave', at: (await now(s)) + 1500 });
@@ -123,13 +131,8 @@ test('chaser: when no way of his reaches the top nearest her, he meets her from 
 });
 
 test('runner: a leave before he is seated, then an end mid-leap: he lands first, then done', async () => {
-  await withKorrin({ windows: [win(11, 200, 600, 400, 100), win(12, 760, 1200, 420, 80)] }, async (s) => {
-    const from = await s.mark();
-    await s.call('korrinCommand', 'jump');
-    await s.until(/land: /, from, 20000);
-    await s.runFor(500);
-    await s.call('chaseOrder', { id: 3, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
-    for (let i = 0; i < 40 && !(await chasePosts(s, 3)).includes('ready'); i++) await s.runFor(100);
+  await withKorrin(TWO_TOPS, async (s) => {
+    const { from } = await readyRunner(s, 3);
     await s.call('chaseOrder', { id: 3, role: 'runner', peer: 'cat-tufton', op: 'leave', at: (await now(s)) + 300 });
     const leapAt = await s.mark();
     await s.until(/leap: to window 1[12]/, from, 10000);
@@ -146,14 +149,8 @@ test('runner: a leave before he is seated, then an end mid-leap: he lands first,
 });
 
 test('runner: an end in the wind-up, before he is airborne, cancels the leap', async () => {
-  await withKorrin({ windows: [win(11, 200, 600, 400, 100), win(12, 760, 1200, 420, 80)] }, async (s) => {
-    const from = await s.mark();
-    await s.call('korrinCommand', 'jump');
-    await s.until(/land: /, from, 20000);
-    await s.runFor(500);
-    const start = await s.state();
-    await s.call('chaseOrder', { id: 4, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
-    for (let i = 0; i < 40 && !(await chasePosts(s, 4)).includes('ready'); i++) await s.runFor(100);
+  await withKorrin(TWO_TOPS, async (s) => {
+    const { start } = await readyRunner(s, 4);
     await s.call('chaseOrder', { id: 4, role: 'runner', peer: 'cat-tufton', op: 'leave', at: (await now(s)) + 300 });
     for (let i = 0; i < 200 && (await s.state()).mode !== 'dash'; i++) await s.runFor(20);
     assert.equal((await s.state()).support, 'win', 'winding up, still on his top');
