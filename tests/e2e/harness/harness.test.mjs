@@ -43,6 +43,19 @@ test('opens windows of the given geometry, drives the pointer, takes screenshots
   for (const pid of pids) assert.equal(alive(pid), false);
 });
 
+// Servers started with -displayfd take no lock: one in another network namespace took the number
+// of a session's display and replaced its socket file under the program.
+test('a server started in another network namespace cannot take a session\'s display', { skip: process.getuid() !== 0 && 'needs root for a namespace' }, async (t) => {
+  const s = await Session.start({ wm: false, exclusive: false });
+  t.after(() => s.close());
+  const other = s.spawn('unshare', ['-n', 'Xvfb', s.display, '-nolisten', 'tcp', '-noreset']);
+  await waitFor(() => !other.running, { timeout: 15000, what: 'the other server to give up' });
+  assert.notEqual(other.code, 0);
+  assert.match(other.stderr, /Server is already active for display/);
+  await s.xdotool('mousemove', 10, 20);
+  assert.match(await s.xdotool('getmouselocation', '--shell'), /X=10\nY=20/);
+});
+
 test('the program starts on a fresh home, makes its web view folder, and leaves nothing running', async (t) => {
   const s = await Session.start({ wm: true });
   t.after(() => s.close());

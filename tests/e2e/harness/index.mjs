@@ -20,6 +20,29 @@ export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../
 export const IDENTIFIER = 'app.wobblin.desktop';
 const MARKER_LOCK = join(tmpdir(), 'wobblin-e2e-marker-port.lock');
 
+// Display numbers the sessions take: far above the low ones where servers started with
+// -displayfd land; spread by process so parallel sessions rarely try the same one.
+const DISPLAY_BASE = 200;
+const DISPLAY_SPREAD = 400;
+
+// The pid in an X server's lock file for display n (0 when there is none).
+async function lockHolder(n) {
+  const text = await readFile(`/tmp/.X${n}-lock`, 'utf8').catch(() => '');
+  return parseInt(text.trim(), 10) || 0;
+}
+
+// True when a live server holds display n's lock (a stale lock is the next server's to clear).
+async function displayLocked(n) {
+  const pid = await lockHolder(n);
+  if (!pid) return false;
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch (err) {
+    return err.code === 'EPERM';
+  }
+}
+
 // The program under test: $WOBBLIN_BUILD_DIR/wobblin, else build/wobblin.
 export function programPath() {
   const dir = process.env.WOBBLIN_BUILD_DIR || join(repoRoot, 'build');
@@ -47,7 +70,7 @@ class Child {
     this.command = command;
     this.stdout = '';
     this.stderr = '';
-    this.proc = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe', ...(options.extraStdio || [])], detached: true, ...options });
+    this.proc = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], detached: true, ...options });
     this.proc.stdout.on('data', (d) => (this.stdout += d));
     this.proc.stderr.on('data', (d) => (this.stderr += d));
     this.exited = new Promise((resolveExit) => {
@@ -153,14 +176,7 @@ export class Session {
 
     const [width, height] = screen.split('x').map(Number);
     this.screen = { width, height };
-    const xvfb = this.spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'], {
-      extraStdio: ['pipe'],
-    });
-    let number = '';
-    xvfb.proc.stdio[3].on('data', (d) => (number += d));
-    await waitFor(() => /\d+\n/.test(number) || !xvfb.running, { timeout: 10000, what: 'Xvfb to start' });
-    if (!xvfb.running) throw new Error(`Xvfb did not start: ${xvfb.stderr}`);
-    this.display = `:${number.trim()}`;
+    await this.#startDisplay(screen);
     if (wm) {
       const openbox = this.spawn('openbox', ['--sm-disable']);
       await waitFor(async () => (await this.#wmRunning()) || !openbox.running, { timeout: 10000, what: 'openbox' });
@@ -173,6 +189,39 @@ export class Session {
       await waitFor(() => bus.stdout.includes('\n') || !bus.running, { timeout: 10000, what: 'the session bus' });
       if (!bus.running) throw new Error(`no session bus: ${bus.stderr}`);
       this.busAddress = bus.stdout.trim();
+    }
+  }
+
+  // Xvfb on a display number of its own. The number is claimed by the server's lock file, which
+  // every network namespace sees: with -displayfd the server takes no lock, and one in another
+  // namespace (where the abstract socket of the same number is free) would take the same number
+  // and replace its socket file under the program, which runs in a namespace of its own.
+  async #startDisplay(screen) {
+    const first = process.pid % DISPLAY_SPREAD;
+    let failure = '';
+    for (let i = 0; i < DISPLAY_SPREAD; i++) {
+      const n = DISPLAY_BASE + ((first + i) % DISPLAY_SPREAD);
+      if (await displayLocked(n)) continue;
+      this.display = `:${n}`;
+      const xvfb = this.spawn('Xvfb', [this.display, '-screen', '0', screen, '-nolisten', 'tcp', '-noreset']);
+      // Ours once its lock names it and it answers (another server on that number in this
+      // namespace makes it exit instead).
+      await waitFor(async () => !xvfb.running || ((await lockHolder(n)) === xvfb.pid && (await this.#answers())), {
+        timeout: 30000,
+        what: `Xvfb to start on ${this.display}`,
+      });
+      if (xvfb.running) return;
+      failure = xvfb.stderr;
+    }
+    throw new Error(`Xvfb did not start: ${failure}`);
+  }
+
+  async #answers() {
+    try {
+      await run('xprop', ['-root', '_NET_WORKAREA'], { env: this.env(), timeout: 10000 });
+      return true;
+    } catch {
+      return false;
     }
   }
 

@@ -137,12 +137,19 @@ TEST_F(X11DesktopTest, ButtonsAndIdleTimes) {
   ASSERT_EQ(XSession::run({"xdotool", "mousemove", "700", "450", "mousedown", "1"}), 0);
   EXPECT_TRUE(XSession::wait_for([&] { return desk->button_down(Button::left); }));
   EXPECT_FALSE(desk->button_down(Button::right));
+  // The last input comes after this stamp: however slow the machine, its idle time is bounded
+  // by the time since the stamp, not by a fixed figure.
+  const auto before_up = std::chrono::steady_clock::now();
   ASSERT_EQ(XSession::run({"xdotool", "mouseup", "1"}), 0);
   EXPECT_TRUE(XSession::wait_for([&] { return !desk->button_down(Button::left); }));
 
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_GE(desk->seconds_since_key(), 0.3);
-  EXPECT_LT(desk->seconds_since_input(), 0.4);  // the mouse moved just now
+  const double since_up =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - before_up).count();
+  const double idle = desk->seconds_since_input();
+  EXPECT_GE(idle, 0.25);  // the button went up before the pause
+  EXPECT_LE(idle, since_up + 0.02);  // and no earlier than the stamp (the server counts in ms)
   ASSERT_EQ(XSession::run({"xdotool", "key", "shift"}), 0);
   EXPECT_TRUE(XSession::wait_for([&] { return desk->seconds_since_key() < 0.2; }));
   EXPECT_GE(desk->seconds_since_input(), 0.0);
