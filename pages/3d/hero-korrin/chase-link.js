@@ -26,9 +26,12 @@ export function createChaseLink({ now = () => Date.now(), post = () => {}, log =
     obj: { name: '', shown: false, hideAt: 0 },
   };
   const task = (k) => hooks.task && hooks.task(k, link.st);
+  // The hook hears changes only (an end order with his thing and the drop it makes both put
+  // it back).
   const showObject = (name, shown, hideAt = 0) => {
+    const same = link.obj.name === name && link.obj.shown === shown;
     link.obj = { name, shown, hideAt };
-    if (hooks.object) hooks.object(name, shown);
+    if (hooks.object && !same) hooks.object(name, shown);
   };
 
   function report(state) {

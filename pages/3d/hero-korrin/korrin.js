@@ -378,12 +378,12 @@ function command(text, fromStage) {
   if (!words.length) return;
   const [word, ...args] = words;
   log(`command ${words.join(' ')}`);
-  // The stage's own words are not the user's: only a user's pick counts toward the greeting.
-  if (fromStage !== true && word !== 'glance' && word !== 'quiet') K.away.command(Date.now());
   if (word === 'quiet') return quietCommand(args);
   if (word === 'glance') return glance(args);
   if (word === 'toy') return toy(args);
   if (holds(K.quiet)) { log(`quiet: ${word} held`); return; }
+  // The stage's own words are not the user's: only a user's pick counts toward the greeting.
+  if (fromStage !== true) K.away.command(Date.now());
   // A word not his does nothing beyond its "command" line.
   const h = K.words.get(word);
   if (h) h(args, fromStage === true);
@@ -408,7 +408,11 @@ function glance(args) {
 }
 
 function toy(args) {
-  if (args[0] === 'off') { K.toyOff = true; return; }
+  if (args[0] === 'off') {
+    K.toyOff = true;
+    log('toy: a press or a key, he stops');
+    return;
+  }
   const why = toyRefusal();
   if (why) { log(`toy refused: ${why}`); return; }
   if (K.lifeChecks.toy) K.lifeChecks.toy();
@@ -426,7 +430,7 @@ function toyRefusal() {
   if (!core.runner.idle()) return 'busy: a move, an edge command or a chase';
   if (!standing()) return 'mid-air';
   const p = K.look.ptr;
-  if (!p || body.clock - p.t > 2) return 'the pointer is not seen';
+  if (!p || body.clock - p.t > 3) return 'the pointer is not seen';
   return null;
 }
 

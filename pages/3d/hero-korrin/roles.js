@@ -15,6 +15,7 @@ const r0 = (v) => Math.round(v);
 const ZAP = Object.freeze({ min: 0.7 * PX, max: 320 });
 const TOY = Object.freeze({ fresh: 3, level: 2.2, short: 40, reach: 280, far: 560, gap: 0.9 });
 const GAITS = new Set(['walk', 'run', 'sprint']);
+const HALF_YAW = 0.5; // turned half toward the viewer (a click, his window moving)
 
 export function installRoles(K, { rnd = Math.random, win = typeof window !== 'undefined' ? window : null } = {}) {
   const body = K.body;
@@ -67,8 +68,9 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
       }
       case 'jumpDown': yield* T().comeDown('jump down'); break;
       case 'zip': {
-        const z = pickZip(world(), body, id === null ? undefined : id);
-        if (z) yield* T().zipOrLook('a jump across');
+        // Across to the window named, when that one is in reach.
+        const to = id === null ? undefined : id;
+        if (pickZip(world(), body, to)) yield* T().zipOrLook('a jump across', to);
         else yield* K.once('look_around');
         break;
       }
@@ -81,8 +83,8 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
       log('greet skipped: the user picked a command');
     }
     if (word === 'edge') { if (K.edge) K.edge.command(args); return; }
-    const ownAir = inAir() && (body.mode === 'dash' || body.mode === 'wall');
-    if (ownAir) { log('busy: leaping'); return; }
+    // A jump, leap or dash of his own in the air; a wall or edge run is his table's "on a wall".
+    if (inAir() && body.mode === 'dash') { log('busy: leaping'); return; }
     const p = planWord(word, args, situation());
     if (p.line) log(p.line);
     if (!p.do) return;
@@ -171,7 +173,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     core.run((function* click() {
       yield* prelude();
       if (clicks.length >= 3 && has('dizzy')) { clicks.length = 0; yield* K.once('dizzy'); return; }
-      body.yawTo = body.face * LIFE_YAW * 0.5;
+      body.yawTo = body.face * HALF_YAW;
       const r = rnd();
       if (r < 0.3) yield* K.once('wave');
       else if (r < 0.5) yield* K.once('happy');
@@ -183,7 +185,7 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
   };
   K.reactions.moved = () => (function* moved() {
     log('window reaction: moved');
-    body.yawTo = body.face * LIFE_YAW * 0.5;
+    body.yawTo = body.face * HALF_YAW;
     yield* K.once(rnd() < 0.5 ? 'surprised' : 'look_down');
     body.yawTo = body.face * LIFE_YAW;
   })();
@@ -225,10 +227,9 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
   });
   K.chase = link;
   K.lifeChecks.chase = (o) => link.order(o);
-  K.lifeChecks.tag = (o) => {
-    link.tagOrder(o);
-    K.tagRound = !!link.tag;
-  };
+  K.lifeChecks.tag = (o) => link.tagOrder(o);
+  // His part in a round lasts from the hunt order until he posts done or failed.
+  Object.defineProperty(K, 'tagRound', { get: () => !!link.tag, configurable: true });
   K.lifeChecks.chaseGone = (why) => link.drop(why);
   // A round's invite holds the life loop until he is free.
   K.lifeChecks.tagInvite = () => (link.tag && link.st.phase === 'inviting' ? (function* hold() { K.play('idle', 0.3); yield* K.wait(0.2); })() : null);
@@ -290,7 +291,8 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     if (!ok) { link.drop('the leap did not land', true); return; }
     link.last = to.id;
     link.landed();
-    yield* sit();
+    // An end heard in the air let him land; he does not sit down for a chase that is over.
+    if (open(st) && st.phase === 'held') yield* sit();
     while (open(st)) yield;
     yield* stand();
   }
@@ -420,9 +422,13 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
     yield* T().turnTo(side);
     const edge = side < 0 ? seg.a : seg.b;
     const h = body.pos.y - core.scr.floor;
-    const reach = jumpDownX(world(), { x: body.pos.x, side, h, r: rnd(), round: side < 0 ? seg.leftCorner : seg.rightCorner, toEdge: Math.abs(edge - body.pos.x) });
+    const round = side < 0 ? seg.leftCorner : seg.rightCorner;
+    const out = { x: body.pos.x, side, h, round, toEdge: Math.abs(edge - body.pos.x) };
+    const reach = jumpDownX(world(), { ...out, r: rnd() });
+    // Off a round corner no landing nearer than his shortest jump down clears the round.
+    const least = round ? jumpDownX(world(), { ...out, r: 0 }) : null;
     const box = peerBox();
-    const drop = huntDropTo({ side, edge, reach, fall: hopTime(h), tavishX: freshOn(s).x, tavishOnFloor: !!box && box[2] - core.scr.floor < PX }, PX);
+    const drop = huntDropTo({ side, edge, least, reach, fall: hopTime(h), tavishX: freshOn(s).x, tavishOnFloor: !!box && box[2] - core.scr.floor < PX }, PX);
     if (drop.wait) {
       if (!said) log('the hunt: Tavish is too near below, he waits at the edge');
       if (K.current !== 'idle') K.play('idle', 0.2);

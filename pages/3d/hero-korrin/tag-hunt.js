@@ -24,8 +24,9 @@ export function tavishPace(a, b) {
 export function huntLeapTo(o, px = PX) {
   const V = TAG.RUNNER_H * px;
   const pace = o.pace !== null && o.pace !== undefined && Math.abs(o.pace) >= 0.5 * V ? o.pace : null;
-  let aim = o.tavishX + (pace || 0) * TAG.LEAP_T;
-  if (o.seg) aim = clamp(aim, o.seg.a, o.seg.b);
+  // Where he will be, held to his surface (a top, or the floor's bounds).
+  const [lo, hi] = o.seg ? [o.seg.a, o.seg.b] : o.bounds;
+  const aim = clamp(o.tavishX + (pace || 0) * TAG.LEAP_T, lo, hi);
   const side = o.korrinX <= aim ? -1 : 1; // Korrin's side of the aim
   const gap = (s) => TAG.LAND_OFF * px + (pace === null ? V * (TAG.LEAP_T + TAG.REACT) : Math.sign(pace) === s ? Math.max(Math.abs(pace), V) * TAG.REACT : 0);
   const short = aim + side * gap(side);
@@ -106,12 +107,14 @@ export const huntDropSide = (seg, korrinX, tavishX) => (tavishX !== korrinX ? Ma
 // A jump down in a round off the end on side (edge: that end's x) whose plain landing is reach.
 // With Tavish on the floor the landing keeps 2.5 PX + 0.75 PX x (the fall's time + 1.5 s) from
 // him: it goes no farther than the spot that far short of him, and when that spot is not past
-// the lip he waits at the edge. o: {side, edge, reach, fall (s), tavishX, tavishOnFloor}.
-// Returns {x} or {wait: true}.
+// the lip he waits at the edge. Off a round corner the jump must clear the round: least is the
+// nearest landing that does, and a spot short of it is waited out too. o: {side, edge, least
+// (optional), reach, fall (s), tavishX, tavishOnFloor}. Returns {x} or {wait: true}.
 export function huntDropTo(o, px = PX) {
   if (!o.tavishOnFloor) return { x: o.reach };
   const short = o.tavishX - o.side * (TAG.LAND_OFF * px + TAG.RUNNER_H * px * (o.fall + TAG.REACT));
   if (o.side * (short - o.edge) <= 0) return { wait: true };
+  if (Number.isFinite(o.least) && o.side * (short - o.least) < 0) return { wait: true };
   return { x: o.side > 0 ? Math.min(o.reach, short) : Math.max(o.reach, short) };
 }
 

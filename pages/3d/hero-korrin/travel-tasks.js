@@ -396,9 +396,9 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     return yield* jump({ kind: 'floor', x, y: core.scr.floor }, reason);
   }
 
-  // Across to a nearby top, or a curious look when there is none.
-  function* zipOrLook(reason = 'across to another window') {
-    const z = pickZip(world(), body);
+  // Across to a nearby top (that window's when id is given), or a curious look when there is none.
+  function* zipOrLook(reason = 'across to another window', id = undefined) {
+    const z = pickZip(world(), body, id);
     if (!z) {
       yield* K.once('curious');
       K.play('idle', 0.3);

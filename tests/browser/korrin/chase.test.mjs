@@ -1,7 +1,8 @@
 // The chase link on his page with the fake stage: as the runner the orders invite, leave and
 // end give ready, gone and done once each; an invite on the floor with one window is refused;
 // a Play Tag hunt id already seen is ignored; as the chaser he meets a runner on her branch at
-// the top nearest her.
+// the top nearest her; an end in the air lets him land and starts nothing more; a stolen ball
+// hides at the leave only.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { withKorrin, win, SCREEN } from './korrin-session.mjs';
@@ -68,6 +69,16 @@ test('Play Tag: a hunt id already seen is ignored', async () => {
     await s.call('tagOrder', { id: 3, role: 'chaser', peer: 'hero-tavish', op: 'end', at: await now(s) });
     await s.runFor(300);
     assert.deepEqual((await s.posts('tagplay')).map((p) => p.v.slice(1, 3)), [[3, 'ready'], [3, 'done']]);
+    // A round he gives up on (a press on him) is over for him at his "failed", before the
+    // stage's end: from then he is no longer in a round.
+    await hunt(4);
+    await s.runFor(300);
+    assert.equal(await s.korrin(() => window.__korrin.tagRound), true);
+    const at = await s.pressChest();
+    await s.runFor(100);
+    await s.mouse('mouseup', at[0], at[1]);
+    assert.deepEqual((await s.posts('tagplay')).map((p) => p.v.slice(1, 3)).slice(2), [[4, 'ready'], [4, 'failed']]);
+    assert.equal(await s.korrin(() => window.__korrin.tagRound), false);
   });
 });
 
@@ -141,10 +152,89 @@ test('runner: a leave before he is seated, then an end mid-leap: he lands first,
     await s.call('chaseOrder', { id: 3, role: 'runner', peer: 'cat-tufton', op: 'end', at: await now(s) });
     await s.runFor(50);
     assert.deepEqual(await chasePosts(s, 3), ['ready', 'gone'], 'no done while in the air');
+    const land = await s.mark();
     await s.until(/land: /, leapAt, 10000);
     await s.runFor(300);
     assert.deepEqual(await chasePosts(s, 3), ['ready', 'gone', 'done']);
     assert.equal((await s.state()).support, 'win');
+    // The chase over as he lands: no sitting down on the target only to stand up again.
+    await s.runFor(1500);
+    assert.ok(!(await s.logs()).slice(land).some((l) => / seat: clip ledge_sit_enter$/.test(l)), (await s.logs()).slice(land).join('\n'));
+  });
+});
+
+test('chaser: an end while he goes up to her lets him land, then done, and he starts nothing more of the chase', async () => {
+  await withKorrin({ windows: [win(11, 200, 1000, 400, 100)] }, async (s) => {
+    let rect = [380, 420, 400, 460];
+    const peers = () => s.call('apartPeers', [{ name: 'bluebird', rect, goal: null, since: 0, claimT: 0 }]);
+    await peers();
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s) });
+    await s.runFor(300);
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s) });
+    for (let i = 0; i < 400 && (await s.state()).support !== 'air'; i++) {
+      await peers();
+      await s.runFor(50);
+    }
+    assert.equal((await s.state()).support, 'air', 'on his way up');
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'end', at: await now(s) });
+    // She goes on to the far end of the top: once landed he does not walk after her.
+    rect = [940, 980, 400, 460];
+    await s.runFor(50);
+    assert.ok(!(await chasePosts(s, 1)).includes('done'), 'no done in the air');
+    const from = await s.mark();
+    for (let i = 0; i < 200 && !(await chasePosts(s, 1)).includes('done'); i++) {
+      await peers();
+      await s.runFor(50);
+    }
+    await peers();
+    await s.runFor(2000);
+    const lines = (await s.logs()).slice(from);
+    assert.ok(lines.some((l) => /land: /.test(l)), lines.join('\n'));
+    assert.equal((await s.state()).support, 'win');
+    assert.ok(!lines.some((l) => /the chase: /.test(l)), lines.join('\n'));
+    assert.deepEqual((await chasePosts(s, 1)).filter((p) => p !== 'head'), ['ready', 'done'], 'no near, no zap after the end');
+  });
+});
+
+test('steal of his ball: in his hand from the invite, hidden once, when the leave order\'s time comes, back after the end for 3 s', async () => {
+  await withKorrin({ windows: [win(11, 200, 600, 400, 100)] }, async (s) => {
+    await s.korrin(() => {
+      const K = window.__korrin;
+      const show = K.showStolen;
+      window.__stolen = [];
+      K.showStolen = (name, shown) => { window.__stolen.push([name, shown, Date.now()]); if (show) show(name, shown); };
+    });
+    const stolen = () => s.korrin(() => window.__stolen);
+    const { x } = await s.state();
+    const side = x < 640 ? 1 : -1;
+    // The thief on the floor right beside him: he arrives at once.
+    const rect = side > 0 ? [x + 100, x + 140, 0, 60] : [x - 140, x - 100, 0, 60];
+    const peers = () => s.call('apartPeers', [{ name: 'bluebird', rect, goal: null, since: 0, claimT: 0 }]);
+    await peers();
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s), object: 'korrin-ball' });
+    await s.runFor(300);
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s), object: 'korrin-ball' });
+    for (let i = 0; i < 200 && !(await chasePosts(s, 1)).includes('near'); i++) {
+      await peers();
+      await s.runFor(50);
+    }
+    assert.deepEqual((await chasePosts(s, 1)).filter((p) => p !== 'head' && p !== 'zap'), ['ready', 'near']);
+    assert.deepEqual((await stolen()).map((c) => c.slice(0, 2)), [['korrin-ball', true]], 'in his hand until the leave');
+    const at = (await now(s)) + 350;
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'leave', at, object: 'korrin-ball' });
+    await s.runFor(2000);
+    let calls = await stolen();
+    assert.deepEqual(calls.map((c) => c.slice(0, 2)), [['korrin-ball', true], ['korrin-ball', false]]);
+    assert.ok(calls[1][2] >= at && calls[1][2] < at + 100, `hidden at the leave's time: ${calls[1][2] - at} ms`);
+    const end = await now(s);
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'end', at: end, object: 'korrin-ball' });
+    await s.runFor(300);
+    await s.call('chaseOrder', { id: 1, role: 'chaser', peer: null, op: 'end', at: await now(s), object: 'korrin-ball' }); // the closing end
+    await s.runFor(3500);
+    calls = await stolen();
+    assert.deepEqual(calls.map((c) => c.slice(0, 2)), [['korrin-ball', true], ['korrin-ball', false], ['korrin-ball', true], ['korrin-ball', false]]);
+    assert.ok(calls[3][2] - calls[2][2] >= 3000 && calls[3][2] - calls[2][2] < 3100, 'put away 3 s later');
+    assert.deepEqual((await chasePosts(s, 1)).filter((p) => p !== 'head' && p !== 'zap'), ['ready', 'near', 'done']);
   });
 });
 

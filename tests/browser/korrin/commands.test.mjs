@@ -57,10 +57,29 @@ test('his catalogue words from a window top, and jump up from the floor', async 
 test('the stage\'s own words are not the user\'s pick; the quiet holds his words', async () => {
   await withKorrin({ windows: WINDOWS }, async (s) => {
     const lastCommand = () => s.korrin(() => window.__korrin.away.lastCommandAt);
-    await s.korrin(() => window.korrinCommand('wave', true));
-    assert.ok(!Number.isFinite(await lastCommand()), 'a stage word leaves the user\'s command time alone');
-    await s.korrin(() => window.korrinCommand('wave'));
-    assert.ok(Number.isFinite(await lastCommand()), 'a user\'s word notes it');
+    // A greeting due: each of the stage's words (second argument true) leaves it and the user's
+    // command time alone; the user's own pick skips it, once.
+    const seen = await s.korrin(() => {
+      const K = window.__korrin;
+      K.away.greet = { clap: false };
+      const out = [];
+      for (const w of ['stretch', 'wave', 'happy', 'cheer', 'dance', 'play', 'sit', 'toy', 'toy off']) {
+        window.korrinCommand(w, true);
+        out.push([w, K.away.greetPending, Number.isFinite(K.away.lastCommandAt)]);
+      }
+      window.korrinCommand('wave');
+      out.push(['user wave', K.away.greetPending, Number.isFinite(K.away.lastCommandAt)]);
+      return out;
+    });
+    assert.deepEqual(seen.filter(([, due, noted]) => !due || noted).map(([w]) => w), ['user wave']);
+    assert.deepEqual(seen.at(-1), ['user wave', false, true]);
+    assert.equal((await s.logs()).filter((l) => l.endsWith(' greet skipped: the user picked a command')).length, 1);
+    // "toy off" says why he stops; "toy" never counts as the user's, from the stage or not.
+    assert.ok((await s.logs()).some((l) => l.endsWith(' toy: a press or a key, he stops')));
+    const before = await lastCommand();
+    await s.page.clock.runFor(50);
+    await s.korrin(() => window.korrinCommand('toy'));
+    assert.equal(await lastCommand(), before);
     let from = await s.mark();
     await s.korrin(() => window.korrinCommand('fly away'));
     await s.until(/ command fly away$/, from);
@@ -69,7 +88,63 @@ test('the stage\'s own words are not the user\'s pick; the quiet holds his words
     // In the quiet his words are held, each named by its word alone.
     await s.call('korrinCommand', 'quiet out left');
     from = await s.mark();
+    const noted = await lastCommand();
+    await s.runFor(100);
     await s.call('korrinCommand', 'jump 11');
     await s.until(/ quiet: jump held$/, from);
+    assert.equal(await lastCommand(), noted, 'a held word is not counted');
+  });
+});
+
+// Polls his state every 20 ms of page time until ok(state), up to ms.
+async function waitState(s, ok, ms = 10000) {
+  for (let t = 0; t <= ms; t += 20) {
+    const st = await s.state();
+    if (ok(st)) return st;
+    await s.runFor(20);
+  }
+  assert.fail(`no such state: ${JSON.stringify(await s.state())}`);
+}
+
+test('in the air of his own jump a word is "busy: leaping"; on the wall of his wall run it is "busy: wall", and climb says nothing', async () => {
+  await withKorrin({ windows: WINDOWS }, async (s) => {
+    await s.call('korrinCommand', 'jump');
+    await waitState(s, (st) => st.support === 'air' && st.mode === 'dash', 20000);
+    let from = await s.mark();
+    await s.call('korrinCommand', 'wave');
+    assert.deepEqual((await s.logs()).slice(from).map((l) => l.replace(/^[\d.]+ /, '')), ['command wave', 'busy: leaping']);
+    await s.until(/land: /, from);
+    await s.call('korrinCommand', 'jump down');
+    await s.until(/land: /, await s.mark(), 20000);
+    await settle(s);
+    await s.call('korrinCommand', 'climb');
+    await waitState(s, (st) => st.mode === 'wall' && st.support === 'air', 20000);
+    from = await s.mark();
+    await s.call('korrinCommand', 'wave');
+    await s.call('korrinCommand', 'climb');
+    assert.deepEqual((await s.logs()).slice(from).map((l) => l.replace(/^[\d.]+ /, '')), ['command wave', 'busy: wall', 'command climb']);
+    await s.until(/climb: on top of window \d+/, from, 20000);
+  });
+});
+
+test('on a top: "jump <id>" goes across to that window; "home" runs down the side', async () => {
+  // His top between two others, one on each side, both in reach of a jump across.
+  const three = [win(11, 400, 800, 400, 100), win(12, 850, 1200, 380, 50), win(13, 60, 350, 420, 100)];
+  await withKorrin({ windows: three }, async (s) => {
+    await say(s, 'jump 11', /jump: to window 11 x \d+ y \d+ \(up onto a window top\)$/, 20000);
+    await s.until(/land: /, await s.mark() - 1);
+    await settle(s);
+    for (const to of [12, 11, 13]) {
+      const from = await s.mark();
+      await say(s, `jump ${to}`, new RegExp(`jump: to window ${to} x \\d+ y \\d+ \\(a jump across\\)$`), 20000);
+      await s.until(/land: /, from, 20000);
+      await settle(s);
+      assert.equal((await s.state()).id, to);
+    }
+    const from = await s.mark();
+    await say(s, 'home', /down: over the edge$/, 20000);
+    await s.until(/land: /, from, 20000);
+    await settle(s);
+    assert.equal((await s.state()).support, 'floor');
   });
 });

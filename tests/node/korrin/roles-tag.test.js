@@ -18,6 +18,8 @@ test('the hunt leap keeps the player room to react', async () => {
     { name: 'at most 5 heights from Korrin', o: { korrinX: 100, tavishX: 1300, pace: 90 }, want: 700 },
     // A walking Tavish close by: the spot would end 2 PX from him, so the leap is not taken.
     { name: 'walking toward him, near', o: { korrinX: 400, tavishX: 640, pace: -90 }, want: null },
+    // Walking off toward the screen's end: the aim stops at the floor's bound (1380), not past it.
+    { name: 'the aim held to the floor', o: { korrinX: 900, tavishX: 1300, pace: 90 }, want: 1080 },
   ];
   for (const c of cases) assert.equal(huntLeapTo({ ...c.o, bounds }, PX), c.want, c.name);
   // On a top: short of him when that lies 0.45 PX inside, else past him, else none.
@@ -104,6 +106,11 @@ test('a jump down in a round keeps room for the fall and a reaction, else waits 
     { name: 'a longer fall keeps more room', o: { ...right, fall: 2, tavishX: 1300 }, want: { wait: true } },
     { name: 'leftward', o: { side: -1, edge: 700, reach: 560, fall: 1, tavishOnFloor: true, tavishX: 100 }, want: { x: 625 } },
     { name: 'Tavish up on a top: the plain landing', o: { ...right, tavishOnFloor: false, tavishX: 900 }, want: { x: 850 } },
+    // Off a round corner nothing nearer than 760 clears the round.
+    { name: 'round corner: the spot short of him clears it', o: { ...right, least: 760, tavishX: 1300 }, want: { x: 775 } },
+    { name: 'round corner: the spot short of him would clip it, a wait', o: { ...right, least: 760, tavishX: 1250 }, want: { wait: true } },
+    { name: 'a plain lip: that spot is taken', o: { ...right, least: null, tavishX: 1250 }, want: { x: 725 } },
+    { name: 'round corner leftward', o: { side: -1, edge: 700, least: 640, reach: 560, fall: 1, tavishOnFloor: true, tavishX: 140 }, want: { wait: true } },
   ];
   for (const c of cases) assert.deepEqual(huntDropTo(c.o, PX), c.want, c.name);
 });
