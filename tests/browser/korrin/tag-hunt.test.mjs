@@ -138,7 +138,9 @@ test('Play Tag: down off a top toward Tavish, he waits at the edge while Tavish 
 });
 
 test('Play Tag: down off a top toward Tavish, the landing keeps room for the fall and a reaction', async () => {
-  await withKorrin({ windows: [win(11, 20, 700, 160, 40)] }, async (s) => {
+  // A window in front cuts his top at x 700 (30 pt short of it): that end is a plain lip, not a
+  // round corner.
+  await withKorrin({ windows: [win(12, 730, 1000, 600, 120), win(11, 20, 790, 160, 40)] }, async (s) => {
     const h = hunter(s);
     // Tavish up at the top's right end: the hunt leap lands him at its far left.
     h.box = tavishAt(690, 160);
@@ -150,8 +152,27 @@ test('Play Tag: down off a top toward Tavish, the landing keeps room for the fal
     h.box = tavishAt(1250);
     const line = await h.until(/jump: to the floor x \d+ y 0 \(the chase: down to reach her\)$/, from);
     const x = Number(/x (\d+)/.exec(line)[1]);
-    assert.ok(x > 700 && 1250 - x >= 519, `landing x ${x}`);
+    assert.ok(x > 700 && 1250 - x >= 519 && 1250 - x <= 522, `landing x ${x}`);
     assert.ok((await s.logs()).slice(from).some((l) => /the chase: to the end toward Tavish to jump down\) \[run\]$/.test(l)), 'the way along the top is run');
+    await s.call('tagOrder', { id: 3, role: 'chaser', peer: 'hero-tavish', op: 'end', at: await now(s) });
+  });
+});
+
+test('Play Tag: off a round corner no jump down lands nearer than clears the round; he waits at the edge', async () => {
+  await withKorrin({ windows: [win(11, 20, 700, 160, 40)] }, async (s) => {
+    const h = hunter(s);
+    h.box = tavishAt(690, 160);
+    const from = await s.mark();
+    await h.hunt(3);
+    await h.until(/the hunt: power leap to window 11 x \d+ /, from);
+    // 520 pt short of Tavish is x 730, 30 pt past the corner: his jump down off that round
+    // corner must go farther out (about x 779) to clear it, so he waits at the edge.
+    h.box = tavishAt(1250);
+    await h.until(/the hunt: Tavish is too near below, he waits at the edge$/, from);
+    await h.run(1500);
+    const logs = (await s.logs()).slice(from);
+    assert.ok(!logs.some((l) => /jump: to the floor/.test(l)), logs.join('\n'));
+    assert.equal((await s.state()).id, 11);
     await s.call('tagOrder', { id: 3, role: 'chaser', peer: 'hero-tavish', op: 'end', at: await now(s) });
   });
 });
