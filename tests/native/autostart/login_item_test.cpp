@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "../host/temp_home.h"
+#include "../host/wait_until.h"
 #include "common/files.h"
 #include "main/entry_points.h"
 
@@ -228,7 +229,7 @@ TEST(AutostartEntry, TheSessionLauncherRunsExactlyTheRecordedPath) {
   GError* err = nullptr;
   ASSERT_TRUE(g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &err)) << (err ? err->message : "");
   g_object_unref(info);
-  for (int i = 0; i < 400 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(testing::wait_until([&] { return fs::exists(out); }));
   EXPECT_EQ(read_file(out).value(), exe.string() + "\n0\n");
   EXPECT_FALSE(fs::exists(home.path() / "pwned"));
 }

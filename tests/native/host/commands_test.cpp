@@ -14,6 +14,7 @@
 #include "main/process_state.h"
 #include "stage/cast_state.h"
 #include "temp_home.h"
+#include "wait_until.h"
 
 namespace wob {
 namespace {
@@ -32,10 +33,14 @@ class Commands : public ::testing::Test {
   Result<Json> call(const std::string& name, Json args = Json::object(), const std::string& window = "team") {
     return invoke_commands(app, shell::CommandCall{window, name, std::move(args)});
   }
-  // Tasks a drag follower posts to the main thread within half a second.
-  int follower_posts() {
+  // Tasks a drag follower posts to the main thread: those until `expected` ran (a busy machine
+  // runs the follower thread late), then any more within half a second.
+  int follower_posts(int expected) {
     int ran = 0;
-    for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5))) ran += app.pump();
+    testing::wait_until([&] { return (ran += app.pump()) >= expected; });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+      ran += app.pump();
     return ran;
   }
   static std::string refusal(const Result<Json>& r) { return r.ok() ? "(answered " + r.value().dump() + ")" : r.error(); }
@@ -100,7 +105,7 @@ TEST_F(Commands, EveryBarCommandIsRefusedFromAnotherWindow) {
     for (const char* window : {"stage", "arena", "", "Team"})
       EXPECT_EQ(refusal(call(c.name, c.args, window)), "not now") << c.name << " from " << window;
   EXPECT_TRUE(lock_cast_state()->away.empty());
-  EXPECT_EQ(follower_posts(), 0);
+  EXPECT_EQ(follower_posts(0), 0);
   EXPECT_FALSE(std::filesystem::exists(paths::autostart_file().value()));
 }
 
@@ -128,9 +133,9 @@ TEST_F(Commands, TeamDragStartsAFollowerOnlyForFiniteGrabPoints) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value(), Json(nullptr));
   }
-  EXPECT_EQ(follower_posts(), 0);
+  EXPECT_EQ(follower_posts(0), 0);
   EXPECT_EQ(call("team_drag", {{"grabX", 12.5}, {"grabY", 40}}).value(), Json(nullptr));
-  EXPECT_EQ(follower_posts(), 1);  // the follower's first move, then the button reads as up
+  EXPECT_EQ(follower_posts(1), 1);  // the follower's first move, then the button reads as up
 }
 
 TEST_F(Commands, AutostartWritesReadsAndRemovesTheLoginItem) {

@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "shell/fake/fake_app.h"
 #include "temp_home.h"
+#include "wait_until.h"
 
 namespace wob {
 namespace {
@@ -48,7 +49,7 @@ TEST(Relaunch, StartsTheExecutableWithTheMarkerAndExitsWithZero) {
   shell::fake::FakeApp app{shell::AppSpec{}};
   relaunch_executable(app, script);
   EXPECT_EQ(app.exit_code(), 0);
-  for (int i = 0; i < 400 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(testing::wait_until([&] { return std::filesystem::exists(out); }));
   EXPECT_EQ(read_file(out).value(), "1\n--wobblin-relaunched\n");
 }
 

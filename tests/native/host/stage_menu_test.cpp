@@ -7,6 +7,7 @@
 #include "tray_texts.h"
 #include "main/process_state.h"
 #include "stage/cast_state.h"
+#include "wait_until.h"
 
 namespace wob {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(StageMenu, CommandsReachTheStagePageOnlyWhileItExists) {
 
 TEST_F(StageMenu, BarActionPostsTheBarsOpeningFromItsOwnThread) {
   run("stage:bluebird:bar");
-  for (int i = 0; i < 200 && app.pump() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(testing::wait_until([&] { return app.pump() > 0; }));
   EXPECT_TRUE(app.has_window("team"));
 }
 

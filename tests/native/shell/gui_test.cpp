@@ -205,7 +205,7 @@ TEST(ShellGui, NavigationHookRefusesAndTitleAndLoadHooksFire) {
     return url.rfind("wobblin://localhost/", 0) == 0;
   };
   g.windows = {w};
-  ASSERT_EQ(g.run([&] { return asked.size() >= 2; }, std::chrono::seconds(5)), 0) << (asked.empty() ? "" : asked[0]) << " " << g.titles["arena"];
+  ASSERT_EQ(g.run([&] { return asked.size() >= 2; }), 0) << (asked.empty() ? "" : asked[0]) << " " << g.titles["arena"];
   EXPECT_EQ(asked[0], "wobblin://localhost/test/probe.html?mode=navigate&to=http://127.0.0.1:65000/away");
   EXPECT_EQ(asked[1], "http://127.0.0.1:65000/away");
   EXPECT_EQ(g.report("arena")["leaving"], true);
