@@ -148,3 +148,55 @@ test('on a top: "jump <id>" goes across to that window; "home" runs down the sid
     assert.equal((await s.state()).support, 'floor');
   });
 });
+
+test('pointer play: its refusals, two bolts at a fresh pointer, and "toy off" stopping it at his next step', async () => {
+  await withKorrin({ windows: [] }, async (s) => {
+    const { x } = await s.state();
+    const side = x < 640 ? 1 : -1;
+    const toy = async (px, py, re) => {
+      if (px !== null) await s.call('korrinPointer', px, py);
+      const from = await s.mark();
+      await s.call('korrinCommand', 'toy', true);
+      return s.until(re, from);
+    };
+    await toy(null, 0, / toy refused: the pointer is not seen$/);
+    await toy(x + side * 60, 80, / toy refused: the pointer is too near or too far$/);
+    await toy(x + side * 600, 80, / toy refused: the pointer is too near or too far$/);
+    await toy(x + side * 300, 80 + 2.3 * 120, / toy refused: wrong level$/);
+    // The pointer seen 3 s ago still counts; a little more does not.
+    await s.call('korrinPointer', x + side * 300, 80);
+    await s.runFor(2900);
+    await toy(null, 0, / toy: bolt 1 at x \d+ y \d+$/);
+    await settle(s);
+    await s.runFor(3200);
+    await toy(null, 0, / toy refused: the pointer is not seen$/);
+    // A fresh pointer that keeps moving a little: two bolts, 0.9 s apart.
+    let from = await s.mark();
+    await s.call('korrinPointer', x + side * 300, 80);
+    await s.call('korrinCommand', 'toy', true);
+    for (let i = 0; i < 60 && !(await s.logs()).slice(from).some((l) => / toy: done \(\d bolts\)$/.test(l)); i++) {
+      await s.call('korrinPointer', x + side * (300 + (i % 2)), 80);
+      await s.runFor(250);
+    }
+    let lines = (await s.logs()).slice(from).map((l) => l.replace(/^[\d.]+ /, '')).filter((l) => /^toy/.test(l));
+    assert.deepEqual(lines.map((l) => l.replace(/ at x \d+ y \d+$/, '')), ['toy: bolt 1', 'toy: bolt 2', 'toy: done (2 bolts)']);
+    // Aimed on the line to the pointer, 40 pt short of it, and within 280 pt of his hand.
+    const bx = Number(/ at x (\d+)/.exec(lines[0])[1]);
+    assert.ok(side * (bx - x) > 100 && side * (x + side * 300 - bx) >= 35, `bolt at x ${bx}, he at ${x}`);
+    await settle(s);
+    // "toy off" (a press or a key): he stops at his next step and says so.
+    from = await s.mark();
+    await s.call('korrinPointer', x + side * 300, 80);
+    await s.call('korrinCommand', 'toy', true);
+    await s.runFor(100);
+    await s.call('korrinCommand', 'toy off', true);
+    await s.until(/ toy: stopped$/, from);
+    lines = (await s.logs()).slice(from).map((l) => l.replace(/^[\d.]+ /, ''));
+    assert.ok(lines.includes('toy: a press or a key, he stops'));
+    assert.ok(!lines.some((l) => /toy: done|toy: bolt 2/.test(l)), lines.join('\n'));
+    await settle(s);
+    // Chill on (a seat that is not a home): refused.
+    await s.call('chillPlan', { on: true, mode: 'win', win: null, x: 0, need: 0 });
+    await toy(x + side * 300, 80, / toy refused: chill$/);
+  });
+});
