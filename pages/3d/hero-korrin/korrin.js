@@ -395,6 +395,7 @@ function quietCommand(args) {
   for (const [n, v] of r.posts) post(n, v);
   if (!r.ok) return;
   if (K.lifeChecks.dropQueued) K.lifeChecks.dropQueued('quiet');
+  if (K.lifeChecks.chaseGone) K.lifeChecks.chaseGone('quiet');
   if (r.ok && K.quiet.greet) K.away.takeGreeting();
   if (inLife() && standing()) core.run(life(), 'life');
 }

@@ -46,6 +46,18 @@ test('runner: invite, ready, leave, gone, end, done, each exactly once', async (
   });
 });
 
+test('the quiet drops a chase under way, once, naming the quiet', async () => {
+  await withKorrin(TWO_TOPS, async (s) => {
+    await readyRunner(s, 5);
+    const from = await s.mark();
+    await s.call('korrinCommand', 'quiet out left', true);
+    await s.runFor(300);
+    const lines = (await s.logs()).slice(from);
+    assert.ok(lines.some((l) => / chase 5: dropped \(quiet\)$/.test(l)), lines.join('\n'));
+    assert.deepEqual(await chasePosts(s, 5), ['ready', 'done']);
+  });
+});
+
 test('an invite on the floor with one window top is refused at once', async () => {
   await withKorrin({ windows: [win(11, 200, 600, 400, 100)] }, async (s) => {
     await s.call('chaseOrder', { id: 2, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
