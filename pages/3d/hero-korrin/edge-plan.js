@@ -37,12 +37,12 @@ function sideGeometry(c, f) {
   const right = finite(scr.right) ? scr.right : scr.w;
   const wallX = f > 0 ? right : left;
   const farX = f > 0 ? left : right;
-  const r = Math.max(0, c.hiUp - WS) + 2;
+  const r = Math.max(0, c.hiUp - WS) + EDGE.corner;
   const ceil = scr.h - scr.menu;
   const yC = ceil - WS;
   const ax = wallX - f * WS;
   const xF = farX + f * WS;
-  return { f, name: NAME[f], wallX, farX, ax, r, ceil, yC, xs: ax - f * r, xe: xF + f * r, xF, seam: f > 0 ? !!scr.seamR : !!scr.seamL, farSeam: f > 0 ? !!scr.seamL : !!scr.seamR };
+  return { f, name: NAME[f], WS, wallX, farX, ax, r, ceil, yC, xs: ax - f * r, xe: xF + f * r, xF, seam: f > 0 ? !!scr.seamR : !!scr.seamL, farSeam: f > 0 ? !!scr.seamL : !!scr.seamR };
 }
 
 // A pet's box [x0, x1, y0, y1] or claimed spot {x, y} within the margin of the far edge's band.
@@ -79,7 +79,8 @@ export function edgeDropTarget(c, g, x) {
   return seg ? { kind: 'win', id: seg.id, x: lx, y } : { kind: 'floor', x: lx, y };
 }
 
-// A drop spot along the ceiling, 1.5 PX in from both ends of the ceiling run: eight spots; a
+// A drop spot along the ceiling, 1.5 PX in from both ends of the ceiling run (so never round a
+// corner; nothing when the run is shorter than 3 PX): eight spots; a
 // window top seven times in ten when there is one (always when no floor spot), else the floor.
 export function edgeDropPick(c, g, rnd = Math.random) {
   const px = c.px || PX;
@@ -134,7 +135,9 @@ export function edgePlan(c) {
       if (exit !== c.exit) exitInstead = c.exit;
     } else exit = possible[Math.min(possible.length - 1, Math.floor(rnd() * possible.length))];
     const { seam, farSeam, ...geo } = g;
-    return { ...geo, exit, drop: exit === 'drop' ? drop : null, key: screenKey(scr), instead: reasons[0] || '', exitInstead, user: !!c.user };
+    // Only a side he was asked for is worth a word when the other is taken instead.
+    const instead = c.side === 'right' || c.side === 'left' ? reasons[0] || '' : '';
+    return { ...geo, exit, drop: exit === 'drop' ? drop : null, key: screenKey(scr), instead, exitInstead, user: !!c.user };
   }
   const first = reasons[0];
   const last = reasons[reasons.length - 1];
@@ -149,9 +152,24 @@ export function edgeLine(p) {
   return s;
 }
 
+// The landing under a ceiling x when he lets go: the target of a drop spot, else the floor below
+// when the fall allows the half roll, its x made clear with the spacing (c.spot: the clear x
+// nearest within a range, or null). Null when there is no clear landing.
+export function edgeDropLanding(c, g, x) {
+  const t = edgeDropTarget(c, g, x);
+  if (t) return t;
+  const floor = edgeDropTarget({ ...c, segs: [], clear: null }, g, x);
+  if (!floor) return null;
+  const lx = c.spot ? c.spot(floor.x, floor.y, c.bounds[0], c.bounds[1]) : floor.x;
+  return finite(lx) ? { ...floor, x: lx } : null;
+}
+
 // A top to leap onto on the way up: from 0.2 PX below to 1 PX above his feet, at least 1 PX of
 // it on screen, its near end from 1 pt past to 4 PX in from the edge; landing 0.45 PX in from
-// that end, clear by the spacing. The lowest such top (the first he passes) wins.
+// that end, made clear with the spacing (c.spot). The lowest such top (the first he passes)
+// wins. When the top's near end lies inward of the edge (his soles run on the edge) he flies
+// over the window's side: wall is that side, for the flight's sole guard (his soles would cut
+// through its body).
 export function edgeLeapPick(c, g, feetY) {
   const px = c.px || PX;
   const left = finite(c.scr.left) ? c.scr.left : 0;
@@ -163,9 +181,11 @@ export function edgeLeapPick(c, g, feetY) {
     const end = g.f > 0 ? s.b : s.a;
     const d = g.f * (g.wallX - end);
     if (d < -1 || d > 4 * px) continue;
-    const x = end - g.f * 0.45 * px;
-    if (c.clear && !c.clear(x, s.top)) continue;
-    if (!best || s.top < best.y) best = { kind: 'win', id: s.id, seg: s, x, y: s.top };
+    const x0 = end - g.f * 0.45 * px;
+    const x = c.spot ? c.spot(x0, s.top, s.a + 0.45 * px, s.b - 0.45 * px) : x0;
+    if (!finite(x)) continue;
+    const wall = d > 0 ? { x: end, out: g.f, top: s.top } : null;
+    if (!best || s.top < best.y) best = { kind: 'win', id: s.id, seg: s, x, y: s.top, wall };
   }
   return best;
 }
@@ -207,6 +227,18 @@ export function cornerHop(R, up) {
   return { R, K, C, L, T, vs, vp, bez, dist, speed, pointAt, turn: (t) => smoothstep(t / T) };
 }
 
+// Where the hop round a corner puts him at t: the feet on the curve, measured from the corner
+// point, his body turning its quarter with smoothstep(t / T), his origin WS off the surface it
+// turns onto. The first corner goes from his run line up the edge (ax, yC - r, roll 0) to the
+// ceiling run's start (xs, yC, roll f pi/2); the second, its mirror, from the ceiling run's end
+// (xe, yC) to the far edge's run line (xF, yC - r), rolled from f pi/2 to f pi.
+export function hopPlace(p, hop, t, second = false) {
+  const [u, v] = hop.pointAt(hop.dist(t));
+  const a = (Math.PI / 2) * hop.turn(t);
+  if (!second) return { x: p.wallX - p.f * u - p.f * p.WS * Math.cos(a), y: p.ceil - v - p.WS * Math.sin(a), roll: p.f * a };
+  return { x: p.farX + p.f * v + p.f * p.WS * Math.sin(a), y: p.ceil - u - p.WS * Math.cos(a), roll: p.f * (Math.PI / 2 + a) };
+}
+
 // "edge" words: left or right, down or drop, in any order.
 export function edgeWords(args) {
   const out = { side: '', exit: '' };
@@ -243,6 +275,16 @@ export function targetLost(t, wins, px = PX) {
 export const soleOvershoot = (soles, scr) => soleGuard(soles, {
   minX: finite(scr.left) ? scr.left : 0, maxX: finite(scr.right) ? scr.right : scr.w, ceil: scr.h - scr.menu,
 });
+
+// The body axis a flight off the edge rolls upright from: the holder's roll plus the clip's own
+// axis, so it carries on from the pose he has, brought within about half a turn of upright
+// (the half roll off the ceiling keeps the side his roll gave it, whatever the last digits).
+export function rollFrom(holderRoll, axis) {
+  let a = holderRoll + Math.atan2(Math.sin(axis - holderRoll), Math.cos(axis - holderRoll));
+  while (a > Math.PI + 0.2) a -= 2 * Math.PI;
+  while (a < -Math.PI - 0.2) a += 2 * Math.PI;
+  return a;
+}
 
 // A roll left behind (a cut run, a let-go drag) turning back toward upright: never faster than
 // 5 rad/s, and easing into upright (at rate 12 per second) rather than stopping dead on it.

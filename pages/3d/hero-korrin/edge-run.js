@@ -4,9 +4,9 @@
 // the queued "edge" command. The plan and the geometry are edge-plan.js's.
 import * as THREE from '../lib/three.module.js';
 import { clamp } from '../companion/segments.js';
-import { smoothstep } from './travel-flight.js';
-import { PX, G, WALL, LIFE_YAW } from './travel-constants.js';
-import { edgePlan, edgeLine, downOpen, edgeDropTarget, edgeLeapPick, cornerHop, sig, screenKey, edgeQueue, queueExpired, edgeDue, edgeNextAt, edgeRetryAt, targetLost, soleOvershoot, EDGE } from './edge-plan.js';
+import { planFlight, clipScale } from './travel-flight.js';
+import { PX, WALL, HIPWALL, PUSH, JUMP, LIFE_YAW } from './travel-constants.js';
+import { edgePlan, edgeLine, downOpen, edgeDropLanding, edgeLeapPick, cornerHop, hopPlace, sig, screenKey, edgeQueue, queueExpired, edgeDue, edgeNextAt, edgeRetryAt, targetLost, soleOvershoot, rollFrom, EDGE } from './edge-plan.js';
 import { FOOT_BONES } from './korrin-feet.js';
 import { EDGE_LOOK } from './edge-look.js';
 
@@ -36,11 +36,13 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     wallClips: wallClips(), onFloor: !!body.support && body.support.kind === 'floor' && body.mode === 'life', x: body.pos.x,
     scr: core.scr, wins: core.wins, segs: core.segs, bounds: core.bounds(), WS: WALL * S(), hiUp: hiUp(), hip: hip(), px: PX,
     typing: !!K.typing, rnd, pets: apart() ? apart().live().flatMap((p) => [p.rect, p.goal].filter(Boolean)) : [],
-    clear: (x, y) => !apart() || apart().free(x, y), ...o,
+    clear: (x, y) => !apart() || apart().free(x, y),
+    spot: (x, y, lo, hi) => (apart() ? apart().spot(x, y, lo, hi) : clamp(x, lo, hi)),
+    ...o,
   });
 
   // A refusal: its line, a short wait, and his own next try at least 10 s on.
-  function* refuse(reason) {
+  function* edgeRefuse(reason) {
     log(`edge: ${reason}`);
     E.nextAt = edgeRetryAt(E.nextAt, body.clock);
     yield* K.wait(0.3);
@@ -75,22 +77,28 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     body.pos.y = y;
   };
   const changed = (plan) => screenKey(core.scr) !== plan.key;
+  // The wall clip's time scale for a body speed: over the clip's own measured wall speed, so the
+  // planted foot stays put (the built-in speed when the clip's could not be measured).
+  const wallScale = (v, up) => {
+    const m = K.M && K.M.measured && K.M.measured.up;
+    return v / (m > 0 ? m : up);
+  };
 
-  function* run(plan) {
+  function* edgeRun(plan) {
     log(edgeLine(plan));
     const [lo, hi] = core.bounds();
     const range = [Math.min(lo, body.pos.x, plan.ax), Math.max(hi, body.pos.x, plan.ax)];
     yield* K.goTo(plan.ax, 'walk', `to the ${plan.name} screen edge to run up it`, range);
-    if (Math.abs(body.pos.x - plan.ax) > 1 || body.mode !== 'life' || core.onWindowTop()) return yield* refuse('could not reach the edge');
+    if (Math.abs(body.pos.x - plan.ax) > 1 || body.mode !== 'life' || core.onWindowTop()) return yield* edgeRefuse('could not reach the edge');
     body.face = plan.f;
     body.yawTo = (plan.f * Math.PI) / 2;
     yield* K.wait(0.22);
     if (changed(plan)) {
       const [a, b] = core.bounds();
       if (body.pos.x < a || body.pos.x > b) yield* K.goTo(clamp(body.pos.x, a, b), 'walk', 'back onto the screen after it changed', [Math.min(a, body.pos.x), Math.max(b, body.pos.x)]);
-      return yield* refuse('the screen changed');
+      return yield* edgeRefuse('the screen changed');
     }
-    if (K.typing && !plan.user) return yield* refuse('typing');
+    if (K.typing && !plan.user) return yield* edgeRefuse('typing');
     // From here it is a run.
     if (K.travel && K.travel.records) K.travel.records.push({ t: body.clock, kind: 'edge', from: 'the floor', to: plan.name, reason: 'edge run' });
     E.nextAt = edgeNextAt(body.clock, rnd);
@@ -104,7 +112,7 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     set(plan.ax, body.pos.y, 0);
     carry();
     const up = (K.M && K.M.SPEED && K.M.SPEED.up) || 2.1 * S();
-    let d = K.play('korrin_up_anticipate', 0.15);
+    const d = K.play('korrin_up_anticipate', 0.15);
     yield* K.wait(d);
     K.play('korrin_up_travel', 0.1);
     const runClip = K.actions.korrin_up_travel;
@@ -114,12 +122,12 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
       yield;
       if (changed(plan)) return yield* offEdge('the screen changed');
       const v = up * sig(y1 - body.pos.y);
-      if (runClip) runClip.setEffectiveTimeScale(v / up);
+      if (runClip) runClip.setEffectiveTimeScale(wallScale(v, up));
       set(plan.ax, Math.min(y1, body.pos.y + v * (body.dt || 0)), 0);
       if (body.clock - lookAt >= 0.5) {
         lookAt = body.clock;
         const t = edgeLeapPick(ctx(), plan, body.pos.y);
-        if (t) return yield* leapOff(t);
+        if (t) return yield* edgeLeap(t, plan, v);
       }
     }
     // The corner hop onto the ceiling.
@@ -130,10 +138,9 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
       yield;
       if (changed(plan)) return yield* offEdge('the screen changed');
       t = Math.min(hop.T, t + (body.dt || 0));
-      const [x1, y1c] = hop.pointAt(hop.dist(t));
-      const a = (Math.PI / 2) * hop.turn(t);
-      if (runClip) runClip.setEffectiveTimeScale(hop.speed(t) / up);
-      set(plan.wallX - plan.f * x1 - plan.f * plan.WS * Math.cos(a), plan.ceil - y1c - plan.WS * Math.sin(a), plan.f * a);
+      const at = hopPlace(plan, hop, t);
+      if (runClip) runClip.setEffectiveTimeScale(wallScale(hop.speed(t), up));
+      set(at.x, at.y, at.roll);
     }
     // Upside down along the ceiling.
     E.phase = 'ceiling';
@@ -142,23 +149,23 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     while (-plan.f * (endX - body.pos.x) > 0.5) {
       yield;
       if (changed(plan)) return yield* offEdge('the screen changed');
-      if (E.letGo) return yield* drop('three clicks', plan);
+      if (E.letGo) return yield* edgeDrop('three clicks', plan);
       const v = up * Math.min(sig(Math.abs(body.pos.x - startX)), sig(Math.abs(endX - body.pos.x)));
-      if (runClip) runClip.setEffectiveTimeScale(v / up);
+      if (runClip) runClip.setEffectiveTimeScale(wallScale(v, up));
       const step = v * (body.dt || 0);
       set(Math.abs(endX - body.pos.x) <= step ? endX : body.pos.x - plan.f * step, plan.yC, (plan.f * Math.PI) / 2);
     }
-    if (plan.exit === 'drop') return yield* drop('the planned drop', plan);
-    if (!farClear(plan)) return yield* drop('another pet on the other edge', plan);
+    if (plan.exit === 'drop') return yield* edgeDrop('the planned drop', plan);
+    if (!farClear(plan)) return yield* edgeDrop('another pet on the other edge', plan);
     // Round the far corner (the hop mirrored) and down the far edge, rolled half round.
     E.phase = 'corner2';
     for (let t = 0; t < hop.T;) {
       yield;
       if (changed(plan)) return yield* offEdge('the screen changed');
       t = Math.min(hop.T, t + (body.dt || 0));
-      const [y1c, x1] = hop.pointAt(hop.dist(t));
-      const a = (Math.PI / 2) * hop.turn(t);
-      set(plan.farX + plan.f * x1 + plan.f * plan.WS * Math.sin(a), plan.ceil - y1c - plan.WS * Math.cos(a), plan.f * (Math.PI / 2 + a));
+      const at = hopPlace(plan, hop, t, true);
+      if (runClip) runClip.setEffectiveTimeScale(wallScale(hop.speed(t), up));
+      set(at.x, at.y, at.roll);
     }
     E.phase = 'down';
     const yEnd = core.scr.floor + 0.6 * PX + hiUp();
@@ -167,114 +174,115 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
       yield;
       if (changed(plan)) return yield* offEdge('the screen changed');
       const v = up * Math.min(sig(yTop - body.pos.y), sig(body.pos.y - yEnd));
-      if (runClip) runClip.setEffectiveTimeScale(v / up);
+      if (runClip) runClip.setEffectiveTimeScale(wallScale(v, up));
       set(plan.xF, Math.max(yEnd, body.pos.y - v * (body.dt || 0)), plan.f * Math.PI);
     }
-    // The push-off at the bottom: out from the wall, rolling back upright.
+    // The push-off at the bottom: out from the wall to the hip's distance from it + 0.45 PX,
+    // rolling back upright.
     E.phase = 'push';
     const [lo2, hi2] = core.bounds();
-    let x = clamp(plan.farX + plan.f * (hip() + 0.45 * PX), lo2, hi2);
+    let x = clamp(plan.farX + plan.f * (HIPWALL * S() + PUSH.out * PX), lo2, hi2);
     if (apart()) {
       const c = apart().spot(x, core.scr.floor, lo2, hi2);
-      if (c !== null && Number.isFinite(c)) x = c;
+      if (Number.isFinite(c)) x = c;
     }
-    return yield* flyTo({ kind: 'floor', x, y: core.scr.floor }, { vy: 200, roll0: plan.f * Math.PI, share: 0.8, clip: 'jump' });
+    return yield* edgeFly({ kind: 'floor', x, y: core.scr.floor }, plan, { V: PUSH.hop, share: 0.8, face: plan.f });
   }
 
   // The far edge's band still free of pets.
   const farClear = (plan) => downOpen(ctx(), plan.f);
 
-  // A flight to a target, rolling from roll0 to upright over a share of it; landing feet first.
-  function* flyTo(t, o) {
-    const x0 = body.pos.x;
-    const y0 = body.pos.y;
-    const vy = o.vy || 0;
-    const h = y0 - t.y;
-    const T = (vy + Math.sqrt(vy * vy + 2 * G * Math.max(0, h))) / G;
-    if (has(o.clip)) K.play(o.clip, 0.15);
+  // A flight off the edge on his travel's flight placement: the jump clip from its take-off,
+  // time-scaled to touch down at the end; the pelvis on a path solved at take-off; his measured
+  // body axis rolled from the pose he had to upright over a share of the flight; his soles kept
+  // inside the screen edges, under the ceiling and out of wall (a window's side) when given.
+  // Only the target window counts while he flies; a change of the screen drops him. Every
+  // landing ends the run, as the travel's arrival (or a fall when the window went away).
+  // o: {V (upward speed) or over (the apex over the higher of his pelvis and the landing
+  // pelvis), vs (his vertical speed now), share, face, wall}.
+  function* edgeFly(t, plan, o) {
+    const T = K.travel;
+    const k = o.face > 0 ? 1 : 0;
+    const end = K.M && K.M.JTD && Array.isArray(K.M.JTD[k]) ? { x: K.M.JTD[k][0], y: K.M.JTD[k][1] } : { x: 0, y: 0.5 * PX };
+    const a0 = rollFrom(holder().rotation.z, T.bodyAxis());
+    K.play('jump', 0.15);
+    const j = K.actions.jump;
+    if (j) j.time = JUMP.takeoff;
+    const from = T.pelvisWorld();
+    const to = { x: t.x + end.x, y: t.y + end.y };
+    const fp = planFlight({ from, vs: o.vs || 0, to, ...(Number.isFinite(o.V) ? { V: o.V } : { apex: Math.max(from.y, to.y) + o.over }) });
+    if (j) j.setEffectiveTimeScale(clipScale(JUMP.takeoff, JUMP.touchdown, fp.T));
     body.mode = 'dash';
     body.support = { kind: 'air' };
+    body.face = o.face;
+    body.yawTo = o.face * LIFE_YAW;
+    body.yawRate = 12;
+    const scr = core.scr;
+    const f = T.flightOf(fp, {
+      end, roll: { a0, a1: 0, u0: 0, u1: o.share }, wall: o.wall || undefined,
+      sides: { minX: Number.isFinite(scr.left) ? scr.left : 0, maxX: Number.isFinite(scr.right) ? scr.right : scr.w },
+      track: t.kind === 'win' ? t.id : undefined,
+    });
     // The window watcher leaves him alone up here: only the target window counts.
     const w0 = t.kind === 'win' ? core.wins.find((w) => w && w.id === t.id) : null;
     const watched = { ...t, x0: w0 ? w0.x0 : undefined };
-    for (let s = 0; s < T;) {
+    K.flight = f;
+    while (!f.done) {
       yield;
-      const lost = targetLost(watched, core.wins, PX);
-      if (lost) return yield* offEdge(lost);
-      s = Math.min(T, s + (body.dt || 0));
-      const u = s / T;
-      set(x0 + (t.x - x0) * u, y0 + vy * s - (G * s * s) / 2, o.roll0 * (1 - smoothstep(u / o.share)));
+      const lost = changed(plan) ? 'the screen changed' : targetLost(watched, core.wins, PX);
+      if (lost) {
+        const v = fp.speed(f.t);
+        return yield* offEdge(lost, v.vx, v.vy);
+      }
     }
-    return yield* landOn(t, G * T - vy);
-  }
-
-  // Every landing of the run ends it: back in life on the target, or a fall when it went.
-  function* landOn(t, impact) {
     K.flight = null;
-    set(body.pos.x, body.pos.y, 0);
-    holder().rotation.z = 0;
-    if (K.electric) K.electric.trail(false);
-    body.mode = 'life';
-    body.yawRate = 8;
-    body.yawTo = body.face * LIFE_YAW;
     E.phase = '';
-    if (t.kind === 'win') {
-      const w = core.wins.find((v) => v && v.id === t.id);
-      if (!w || body.pos.x < w.x0 || body.pos.x > w.x1) { yield* core.fall(0, 'the window went away', 0); return false; }
-      body.support = { kind: 'win', id: w.id, x0: w.x0, top: w.top };
-      body.pos.y = w.top;
-      body.supportSince = body.clock;
-    } else core.standOn({ on: 'floor' }, clamp(body.pos.x, ...core.bounds()));
-    if (K.electric) K.electric.burst(body.pos.x, body.pos.y, body.clock);
-    K.post('poll', core.onWindowTop());
-    log(`edge: landed on ${t.kind === 'win' ? `window ${t.id}` : 'the floor'} at x ${r0(body.pos.x)}`);
-    yield* K.land(impact, { on: t.kind === 'win' ? 'win' : 'floor' }, 0);
-    if (K.electric) K.electric.setGlow(0);
-    if (K.travel && K.travel.power) K.travel.power.restart(body.clock);
-    if (core.onWindowTop() && !core.segmentUnderFeet()) { yield* core.fall(0, 'nothing under his feet', 0); return false; }
-    return true;
+    const ok = yield* T.arrive(t, f);
+    if (ok) log(`edge: landed on ${t.kind === 'win' ? `window ${t.id}` : 'the floor'} at x ${r0(body.pos.x)}`);
+    return ok;
   }
 
-  function* leapOff(t) {
+  // The leap onto a window top on the way up, apex 0.3 PX over the higher of his pelvis and the
+  // landing pelvis, from his run's rising speed. His soles stay out of the window's side he
+  // flies over; a window whose body they already overlap (run past in front of it) has none.
+  function* edgeLeap(t, plan, vs) {
     E.phase = 'leap';
     log(`edge: leap onto window ${t.id} at x ${r0(t.x)} y ${r0(t.y)}`);
     if (apart()) apart().claim(t.x, t.y);
-    const apex = Math.max(body.pos.y + hip(), t.y + hip()) + 0.3 * PX;
-    const vy = Math.sqrt(2 * G * Math.max(1, apex - body.pos.y - hip()));
-    return yield* flyTo(t, { vy, roll0: 0, share: 0.9, clip: 'jump' });
+    const w = t.wall;
+    const over = w && soles().every(([x, y]) => w.out * (x - w.x) >= 0 || y >= w.top) ? w : undefined;
+    return yield* edgeFly(t, plan, { over: 0.3 * PX, vs, share: 0.9, face: -plan.f, wall: over });
   }
 
-  // Off the ceiling: the target under him, else the floor when the fall allows the half roll.
-  function* drop(reason, plan) {
+  // Off the ceiling with no upward speed: the target under him, else the floor when the fall
+  // allows the half roll; with no clear landing he falls.
+  function* edgeDrop(reason, plan) {
     E.phase = 'drop';
-    const c = ctx();
-    const t = edgeDropTarget(c, plan, body.pos.x) || edgeDropTarget({ ...c, segs: [] }, plan, body.pos.x);
-    if (!t) {
-      log(`edge: drop from the ceiling (${reason}): no room to land under the ceiling`);
-      K.flight = null;
-      body.mode = 'life';
-      yield* core.fall(0, 'no room to land under the ceiling', 0);
-      return false;
-    }
+    const t = edgeDropLanding(ctx(), plan, body.pos.x);
+    if (!t) return yield* offEdge('no room to land under the ceiling');
     if (apart()) apart().claim(t.x, t.y);
     log(`edge: drop from the ceiling (${reason}) onto ${t.kind === 'win' ? `window ${t.id}` : 'the floor'} at x ${r0(t.x)}`);
-    return yield* flyTo(t, { vy: 0, roll0: plan.f * Math.PI, share: 0.9, clip: 'jump' });
+    return yield* edgeFly(t, plan, { V: 0, share: 0.9, face: -plan.f });
   }
 
-  // A screen change or a lost target: he falls from where he is, upright.
-  function* offEdge(why) {
-    log(`edge: ${why}`);
+  // A screen change, a lost target or no room to land: he falls from where he is (the fall's
+  // own line says why), turning back upright as he goes.
+  function* offEdge(why, vx = 0, vy = 0) {
     K.flight = null;
+    // A flight's roll may sit a turn away from the pose's: the short way back upright.
+    const h = holder();
+    h.rotation.z = Math.atan2(Math.sin(h.rotation.z), Math.cos(h.rotation.z));
+    E.phase = '';
     body.mode = 'life';
-    yield* core.fall(0, why, 0);
+    yield* core.fall(vx, why, vy);
     return false;
   }
 
   // The plan and its run, or the refusal.
   function* attempt(o) {
     const p = edgePlan(ctx(o));
-    if (p.refuse) return yield* refuse(o.user ? p.refuse : `not now, ${p.refuse}`);
-    return yield* run(p);
+    if (p.refuse) return yield* edgeRefuse(o.user ? p.refuse : `not now, ${p.refuse}`);
+    return yield* edgeRun(p);
   }
 
   // The life loop's slots: the queued command first; his own runs when due.
@@ -284,7 +292,7 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     if (!q) return null;
     if (queueExpired(q, body.clock)) {
       E.queued = null;
-      return (function* late() { yield* refuse('the command waited too long (he was busy)'); })();
+      return (function* late() { yield* edgeRefuse('the command waited too long (he was busy)'); })();
     }
     return (function* queued() {
       if (core.onWindowTop()) {

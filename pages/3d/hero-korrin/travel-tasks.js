@@ -10,7 +10,7 @@
 // test, its task and a delay of its next try; K.lifeChecks.click(at) is a press released without
 // a drag. installTravel fills K.lifeChecks power, windowLife, awayLife, comeDown and released,
 // K.goTo, K.turnTo, K.land, K.travelEnd, the drag's K.dragPress / dragMove / dragRelease, and
-// K.travel with every task.
+// K.travel with every task (and the flight placement and arrival the screen-edge run flies by).
 import { clamp } from '../companion/segments.js';
 import { stagePoint } from '../companion/page.js';
 import { armLock, FOOT_BONES } from './korrin-feet.js';
@@ -196,7 +196,8 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
   // handing over to the clip near the end, his soles and toes kept below the ceiling (and out
   // of a window's side when asked). o: {end (pelvis over the soles at touchdown), weight,
   // track (window id whose top moves the landing), roll ({a0, a1, u0, u1} on the measured axis),
-  // wall ({x, out, top}: the window side his soles stay out of)}.
+  // wall ({x, out, top}: the window side his soles stay out of), sides ({minX, maxX}: the screen
+  // edges his soles stay inside)}.
   function flightOf(plan, o = {}) {
     const f = { t: 0, done: false, plan, shift: { x: 0, y: 0 }, roll: K.view ? holder().rotation.z : 0 };
     const start = o.track !== undefined ? trackedTop(o.track) : null;
@@ -219,7 +220,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
       const x = h.x + f.shift.x;
       const y = h.y + f.shift.y;
       setHolder(x, y);
-      const [dx, dy] = soleGuard(soles(), { wall: o.wall, ceil: core.scr.h - core.scr.menu });
+      const [dx, dy] = soleGuard(soles(), { ...o.sides, wall: o.wall, ceil: core.scr.h - core.scr.menu });
       if (dx || dy) setHolder(x + dx, y + dy);
       if (f.t >= plan.T) f.done = true;
     };
@@ -958,7 +959,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     comeDown: (reason) => comeDown(reason),
     released: (at) => { if (!K.dragRelease() && K.lifeChecks.click) K.lifeChecks.click(at); },
   });
-  Object.assign(T, { goTo, turnTo, land, jump, goUp, comeDown, zipOrLook, leap, climb, down, dash, settle, dragged, sitSpell, ledgeSitDown, windowLife, awayStep, pickClimb: findClimb });
+  Object.assign(T, { goTo, turnTo, land, jump, goUp, comeDown, zipOrLook, leap, climb, down, dash, settle, dragged, sitSpell, ledgeSitDown, windowLife, awayStep, pickClimb: findClimb, flightOf, arrive, pelvisWorld, bodyAxis });
   K.goTo = goTo;
   K.turnTo = turnTo;
   return T;

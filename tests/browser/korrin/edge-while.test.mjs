@@ -95,7 +95,7 @@ test('the leap target window moving while he flies to it makes him fall', async 
     await s.call('korrinCommand', 'edge right');
     await s.until(/edge: leap onto window 11 at x \d+ y 300$/, from);
     await s.call('korrinWindows', [win(11, 0, 1120, 300, 100)]);
-    await s.until(/edge: the leap target moved$/, from, 2000);
+    await s.until(/fall: the leap target moved$/, from, 2000);
     await s.runFor(2500);
     assert.ok(!(await s.logs()).slice(from).some((l) => /edge: landed on window 11/.test(l)));
     assert.equal((await s.state()).mode, 'life');

@@ -46,6 +46,9 @@ test('a seam on the right runs up the left edge and says why', async () => {
   assert.match(edgeLine(q), /then a drop \(asked to down: not possible\)$/);
   const r = edgePlan(base({ exit: 'down' }));
   assert.equal(edgeLine(r), 'edge: up the right screen edge, along the ceiling, then down the other edge');
+  // With no side asked, the nearer edge touching a screen is no asked-for side given up.
+  const own = edgePlan(base({ scr: { ...scr, seamR: true }, exit: 'drop' }));
+  assert.equal(edgeLine(own), 'edge: up the left screen edge, along the ceiling, then a drop');
 });
 
 test('a drop needs at least 374.3 pt of fall', async () => {
@@ -58,6 +61,36 @@ test('a drop needs at least 374.3 pt of fall', async () => {
   assert.equal(under(487), null);
   assert.equal(edgeDropTarget(base(), { ...g, yC: 60 + 374 }, 735), null, 'the floor too');
   assert.equal(edgeDropTarget(base({ segs: [seg(7, 400, 740, 300)] }), g, 735), null, 'less than 0.45 PX inside the top');
+});
+
+test('letting go of the ceiling: the top under him, else the floor made clear, else no landing', async () => {
+  const { edgeDropLanding, edgePlan } = await load();
+  const g = edgePlan(base({ exit: 'down' })); // right edge: travel toward -x, yC 921
+  const taken = { clear: () => false };
+  const cases = [
+    { name: 'a top under him', c: { segs: [seg(7, 400, 1000, 300)] }, want: { kind: 'win', id: 7, x: 693, y: 300 } },
+    { name: 'a top too near the ceiling: the floor below', c: { segs: [seg(7, 400, 1000, 487)] }, want: { kind: 'floor', x: 693, y: 0 } },
+    { name: 'the floor taken there: the clear spot beside', c: { ...taken, spot: (x) => x + 90 }, want: { kind: 'floor', x: 783, y: 0 } },
+    { name: 'the top taken: the floor below', c: { segs: [seg(7, 400, 1000, 300)], ...taken, spot: (x) => x }, want: { kind: 'floor', x: 693, y: 0 } },
+    { name: 'no clear floor anywhere', c: { ...taken, spot: () => null }, want: null },
+  ];
+  for (const k of cases) assert.deepEqual(edgeDropLanding(base(k.c), g, 735), k.want, k.name);
+  assert.equal(edgeDropLanding(base(), { ...g, yC: 374 + 60 }, 735), null, 'a fall too short for the half roll');
+});
+
+test('a flight off the edge rolls upright from the pose he has, the short way but for the half roll off the ceiling', async () => {
+  const { rollFrom } = await load();
+  const h = Math.PI / 2;
+  const cases = [
+    // [holder roll, measured body axis (atan2, in -pi..pi), the axis the roll starts from]
+    { name: 'up the right edge', roll: 0, axis: h, want: h },
+    { name: 'on the ceiling from the right edge: a half roll', roll: h, axis: Math.PI - 1e-9, want: Math.PI },
+    { name: 'the same whatever the last digits', roll: h, axis: -Math.PI + 1e-9, want: Math.PI },
+    { name: 'on the ceiling from the left edge', roll: -h, axis: Math.PI - 1e-9, want: -Math.PI },
+    { name: 'down the far (left) edge: a quarter back', roll: Math.PI, axis: -h, want: -h },
+    { name: 'down the far (right) edge', roll: -Math.PI, axis: h, want: h },
+  ];
+  for (const k of cases) assert.ok(Math.abs(rollFrom(k.roll, k.axis) - k.want) < 1e-6, `${k.name}: ${rollFrom(k.roll, k.axis)}`);
 });
 
 test('drop spots: window tops seven times in ten, the floor otherwise', async () => {
@@ -91,27 +124,58 @@ test('the corner hop passes through (K, K), slow at both ends, fastest mid-hop',
   assert.ok(Math.abs(p[0] - p[1]) < 0.5, 'half way along is the symmetric middle');
 });
 
+test('the hops round both corners join the runs they link, with no jump on the way', async () => {
+  const { cornerHop, hopPlace, edgePlan } = await load();
+  const near = (a, b, what) => assert.ok(Math.abs(a.x - b.x) < 1e-6 && Math.abs(a.y - b.y) < 1e-6 && Math.abs(a.roll - b.roll) < 1e-6, `${what}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`);
+  for (const side of ['right', 'left']) {
+    const p = edgePlan(base({ side, exit: 'down' }));
+    const h = cornerHop(p.WS + p.r, 240);
+    assert.ok(h.T >= 0.42 && Number.isFinite(h.L), `${side}: a real hop (${h.T} s)`);
+    const q = (Math.PI / 2) * p.f;
+    near(hopPlace(p, h, 0), { x: p.ax, y: p.yC - p.r, roll: 0 }, `${side}: leaves the run up`);
+    near(hopPlace(p, h, h.T), { x: p.xs, y: p.yC, roll: q }, `${side}: onto the ceiling run`);
+    near(hopPlace(p, h, 0, true), { x: p.xe, y: p.yC, roll: q }, `${side}: leaves the ceiling run`);
+    near(hopPlace(p, h, h.T, true), { x: p.xF, y: p.yC - p.r, roll: 2 * q }, `${side}: onto the far edge`);
+    for (const second of [false, true]) {
+      let last = hopPlace(p, h, 0, second);
+      for (let t = 1 / 30; t <= h.T; t += 1 / 30) {
+        const at = hopPlace(p, h, t, second);
+        assert.ok(Math.hypot(at.x - last.x, at.y - last.y) < 1.5 * 240 / 30, `${side} ${second ? 'far' : 'first'} corner: a frame's step at ${t.toFixed(2)} s`);
+        last = at;
+      }
+    }
+  }
+});
+
 test('the slowing near ends, the leap on the way up', async () => {
   const { sig, edgeLeapPick, edgePlan } = await load();
   assert.equal(sig(0), 0.55);
   assert.equal(sig(50), 1);
   assert.equal(sig(500), 1);
-  const g = edgePlan(base({ exit: 'down' })); // the right edge at 1600
-  const c = (segs, clear) => base({ segs, clear });
+  const g = edgePlan(base({ exit: 'down' })); // the right edge at 1600, his run line at 1546
+  const c = (segs, spot) => base({ segs, spot });
   const feet = 500;
+  // The landing made clear: the nearest clear x within the top's landing range, or none.
+  const beside = (x, y, lo, hi) => Math.max(lo, Math.min(hi, x - 100));
   const cases = [
-    { name: 'near end at the edge', segs: [seg(1, 1200, 1600, 520)], want: { id: 1, x: 1600 - 54 } },
-    { name: 'near end 4 PX in', segs: [seg(1, 800, 1120, 520)], want: { id: 1, x: 1066 } },
+    { name: 'near end at the edge', segs: [seg(1, 1200, 1600, 520)], want: { id: 1, x: 1600 - 54, wall: null } },
+    { name: 'near end a point past the edge', segs: [seg(1, 1200, 1601, 520)], want: { id: 1, x: 1601 - 54, wall: null } },
+    { name: 'near end just inside the edge', segs: [seg(1, 1200, 1590, 520)], want: { id: 1, x: 1590 - 54, wall: { x: 1590, out: 1, top: 520 } } },
+    { name: 'near end 4 PX in', segs: [seg(1, 800, 1120, 520)], want: { id: 1, x: 1066, wall: { x: 1120, out: 1, top: 520 } } },
     { name: 'more than 4 PX in', segs: [seg(1, 800, 1119, 520)], want: null },
     { name: 'too far above his feet', segs: [seg(1, 1200, 1600, 621)], want: null },
-    { name: '0.2 PX below', segs: [seg(1, 1200, 1600, 476)], want: { id: 1, x: 1546 } },
-    { name: 'the lower of two', segs: [seg(1, 1200, 1600, 600), seg(2, 1300, 1600, 520)], want: { id: 2, x: 1546 } },
-    { name: 'taken', segs: [seg(1, 1200, 1600, 520)], clear: () => false, want: null },
+    { name: '0.2 PX below', segs: [seg(1, 1200, 1600, 476)], want: { id: 1, x: 1546, wall: null } },
+    { name: 'the lower of two', segs: [seg(1, 1200, 1600, 600), seg(2, 1300, 1600, 520)], want: { id: 2, x: 1546, wall: null } },
+    { name: 'taken: the clear spot beside', segs: [seg(1, 1200, 1600, 520)], spot: beside, want: { id: 1, x: 1446, wall: null } },
+    { name: 'taken all along', segs: [seg(1, 1200, 1600, 520)], spot: () => null, want: null },
   ];
   for (const k of cases) {
-    const got = edgeLeapPick(c(k.segs, k.clear), g, feet);
-    assert.deepEqual(got && { id: got.id, x: got.x }, k.want, k.name);
+    const got = edgeLeapPick(c(k.segs, k.spot), g, feet);
+    assert.deepEqual(got && { id: got.id, x: got.x, wall: got.wall }, k.want, k.name);
   }
+  // Up the left edge the side faces the other way.
+  const l = edgePlan(base({ exit: 'down', side: 'left' }));
+  assert.deepEqual(edgeLeapPick(c([seg(1, 200, 900, 520)]), l, feet).wall, { x: 200, out: -1, top: 520 });
 });
 
 test('the edge command: its words, 15 s in the queue, his own runs', async () => {
