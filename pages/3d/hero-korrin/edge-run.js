@@ -185,6 +185,7 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     if (apart()) {
       const c = apart().spot(x, core.scr.floor, lo2, hi2);
       if (Number.isFinite(c)) x = c;
+      apart().claim(x, core.scr.floor);
     }
     return yield* edgeFly({ kind: 'floor', x, y: core.scr.floor }, plan, { V: PUSH.hop, share: 0.8, face: plan.f });
   }
