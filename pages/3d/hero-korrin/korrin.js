@@ -168,13 +168,17 @@ function rangeHere() {
 
 function endUnderWay() {
   if (K.travelEnd) K.travelEnd();
+  if (K.moveEnd) K.moveEnd();
   if (body.mode === 'dash' || body.mode === 'wall') body.mode = 'life';
   body.yawRate = 8;
   K.flight = null;
   K.holdFeet = false;
   if (K.electric) { K.electric.trail(false); K.electric.setGlow(0); }
   if (win.apart) win.apart.release();
-  if (win.dancePeer && win.dancePeer.dancing && win.dancePeer.dancing()) win.dancePeer.cancel();
+  if (win.dancePeer && win.dancePeer.dancing && win.dancePeer.dancing()) {
+    log('dance: cancelled, another task took over');
+    win.dancePeer.cancel();
+  }
   post('poll', core.onWindowTop());
 }
 

@@ -3,8 +3,9 @@
 // pet's dance through the dance library. The draws and rules are moves.js and dance-deck.js.
 import { PX, LIFE_YAW } from './travel-constants.js';
 import { armLock } from './korrin-feet.js';
+import { clamp } from '../companion/segments.js';
 import { pickUp, pickZip } from './travel-pickers.js';
-import { movesFor, danceList, moveMemory, pickMove, markMove, pickForWord, roomHere, drawLoops, pickCheer, catOnTop, recordMove, moveCut, TENNIS_SWINGS, TENNIS_STANCE, CLAP } from './moves.js';
+import { movesFor, danceList, moveMemory, pickMove, markMove, pickForWord, moveRoom, roomHere, drawLoops, pickCheer, catOnTop, recordMove, moveCut, TENNIS_SWINGS, TENNIS_STANCE, CLAP } from './moves.js';
 import { danceDeck, reactionFor, reactionBlocks, REACTIONS } from './dance-deck.js';
 
 const r0 = (v) => Math.round(v);
@@ -20,7 +21,7 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
   const dp = () => (win && win.dancePeer) || null;
   const names = () => Object.keys(K.actions || {});
   const mem = moveMemory(0);
-  const M = { mem, records: [], deck: null, lastDance: '', lastCheer: '', pendingCheer: null, lastReaction: '', reactions: null, state: null, props: null };
+  const M = { mem, records: [], deck: null, unplayed: null, lastDance: '', lastCheer: '', pendingCheer: null, lastReaction: '', reactions: null, state: null, props: null };
   K.moveSet = M;
   const deck = () => (M.deck = M.deck || danceDeck(danceList(names()), rnd));
   const reactionDeck = () => (M.reactions = M.reactions || (dp() ? dp().deck(REACTIONS, rnd) : null));
@@ -48,6 +49,23 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
     const p = props();
     if (p && p[name]) p[name].visible = on;
   };
+  const hideProps = () => {
+    if (M.props) for (const p of ['football', 'racket', 'tennis']) M.props[p].visible = false;
+  };
+  // A dance card drawn and never played goes back on top of the deck, and the last dance is as
+  // it was. M.unplayed: {card, dance, at} from the draw until the dance starts.
+  function holdCard(card) {
+    M.unplayed = { card, dance: M.lastDance, at: mem.lastDanceAt };
+    M.lastDance = card;
+  }
+  function giveBack() {
+    const u = M.unplayed;
+    if (!u) return;
+    M.unplayed = null;
+    deck().putBack(u.card);
+    M.lastDance = u.dance;
+    mem.lastDanceAt = u.at;
+  }
 
   // His things in a steal: the tennis ball drawn three times its size, or the spark, riding his
   // right hand; only one ever shows.
@@ -74,9 +92,10 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
   const seg = () => core.segmentUnderFeet();
   const world = () => ({ segs: core.segs, wins: core.wins, scr: core.scr, bounds: core.bounds(), px: PX, S: (K.M && K.M.S) || 1 });
   const chillOn = () => K.chillHeld();
+  const clear = (x) => !apart() || apart().free(x, body.pos.y);
   const ctx = (o = {}) => ({
     moves: movesFor(names()), seg: seg(), x: body.pos.x, now: body.clock, chill: chillOn(), px: PX, rnd,
-    canZip: !!pickZip(world(), body), clear: (x) => !apart() || apart().free(x, body.pos.y), ...o,
+    canZip: !!pickZip(world(), body), clear, ...o,
   });
 
   // Why a move's wait is cut now, or ''.
@@ -108,8 +127,9 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
     return body.clock - t0;
   }
 
-  // One loop-timed clip with the kick-up ball following its touches.
-  function* loops(e, clip, n, dance) {
+  // One loop-timed clip with the kick-up ball following its touches. Returns the cut reason ('',
+  // or 'cheer' when a waiting cheer ended it) and the whole loops played.
+  function* loops(e, name, clip, n, dance) {
     const a = act(clip);
     const len = a.getClip().duration;
     K.lock = null;
@@ -120,43 +140,47 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
     }
     const meta = K.meta && K.meta[clip];
     const ball = e.prop === 'ball' && M.props && M.props.football;
-    let why = '';
     const t0 = body.clock;
     let relocked = false;
     for (let i = 1; i <= n; i++) {
       const until = t0 + i * len - (i === n ? 0.05 : 0);
       while (body.clock < until) {
         if (!relocked && body.clock - t0 >= 0.3) { K.lock = armLock(); relocked = true; }
-        why = cutReason();
-        if (why) return { why, i };
+        const why = cutReason();
+        if (why) return { why, done: i - 1 };
         if (ball && win.tennisProps) {
-          const p = win.tennisProps.kickBall(meta, a.time, M.H);
+          const p = win.tennisProps.kickBall(meta, a.time, M.H, len);
           ball.visible = !!p;
           if (p) ball.position.set(p[0], p[1], p[2]);
         }
         yield;
       }
       if (i < n && M.pendingCheer) {
-        log(`move: ${e.log} ends after loop ${i}, a cheer waits`);
-        return { why: 'cheer', i };
+        log(`move: ${name} ends after loop ${i}, a cheer waits`);
+        return { why: 'cheer', done: i };
       }
     }
-    return { why: '', i: n };
+    return { why: '', done: n };
   }
 
   // Tennis practice: the stance, then two or three swings (one more while away), never the same
-  // twice running, the ball shown around each measured hit.
-  function* tennis(e) {
+  // twice running, the ball shown around each measured hit. Returns as loops() does, counting
+  // the swings.
+  function* tennis() {
     const swings = TENNIS_SWINGS.filter(has);
     const n = 2 + Math.floor(rnd() * 2) + (K.away.away ? 1 : 0);
+    // The lock is let go for the stance's fade and armed again after it.
     const stance = function* stance(less) {
+      K.lock = null;
       const d = K.play(TENNIS_STANCE, 0.3);
-      yield* waitCut(0.3);
+      const why = yield* waitCut(0.3);
+      if (why) return why;
       K.lock = armLock();
       return yield* waitCut(Math.max(0.05, d - less - 0.3));
     };
     let why = yield* stance(0.35);
     let last = '';
+    let done = 0;
     for (let k = 0; k < n && !why; k++) {
       const pool = swings.length > 1 ? swings.filter((s) => s !== last) : swings;
       const s = pool[Math.floor(rnd() * pool.length) % pool.length];
@@ -173,19 +197,32 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
         yield;
       }
       show('tennis', false);
-      if (!why) why = yield* stance(0.3);
+      if (why) break;
+      done += 1;
+      why = yield* stance(0.3);
     }
-    return why;
+    return { why, done };
   }
+  // The ball's flight is ahead along the screen and up, so it is worked out in the holder's
+  // untilted frame (his yaw and scale not in it), then put into the model's frame it hangs in.
   const tmp = THREE ? new THREE.Vector3() : null;
   function tennisBall(swing, t, hit) {
     const p = M.props;
     if (!p || !Number.isFinite(hit) || !K.bones.R_Hand || !K.bones.L_Hand) return;
-    const model = findRoot(K.bones.R_Hand);
-    const local = (b) => model.worldToLocal(b.getWorldPosition(tmp)).toArray();
-    const at = win.tennisProps.tennisBall({ serve: swing === 'move_tennis_serve', t, hit, right: local(K.bones.R_Hand), left: local(K.bones.L_Hand), face: 1, H: M.H });
+    const frame = K.view.yawGroup.parent;
+    const local = (b) => frame.worldToLocal(b.getWorldPosition(tmp)).toArray();
+    const at = win.tennisProps.tennisBall({ serve: swing === 'move_tennis_serve', t, hit, right: local(K.bones.R_Hand), left: local(K.bones.L_Hand), face: body.face, H: M.H * K.M.S });
     p.tennis.visible = !!at;
-    if (at) p.tennis.position.set(at[0], at[1], at[2]);
+    if (at) p.tennis.position.copy(p.tennis.parent.worldToLocal(frame.localToWorld(tmp.fromArray(at))));
+  }
+
+  // A facing-along turn pivots on his planted feet: when it carried him within 0.8 PX of an end
+  // of his top, a step back in.
+  function* stepIn(e) {
+    const s = seg();
+    if (!s || s.b - s.a < 1.6 * PX || cutReason()) return;
+    const x = clamp(body.pos.x, s.a + 0.8 * PX, s.b - 0.8 * PX);
+    if (Math.abs(x - body.pos.x) > 0.01) yield* K.goTo(x, 'walk', `a step in from the end for ${e.log}`);
   }
 
   // The drawn move as a task.
@@ -200,38 +237,39 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
     const id = body.support && body.support.id;
     if (Math.abs(k.x - body.pos.x) > 1) {
       yield* K.goTo(k.x, 'walk', `to the ${e.face === 'along' ? 'end' : 'middle'} of the top for ${e.log}`);
-      if (cutReason()) return;
+      const off = cutReason();
+      if (off) { log(`move: cut, ${off}`); return; }
+      if (!moveRoom(e, seg(), body.pos.x, { px: PX, clear })) { log(`move: ${e.log} is off, no room for it any more`); return; }
       if (Math.abs(body.pos.x - k.x) > 0.3 * PX) { log(`move: ${e.log} dropped, could not reach the spot (a pet in the way)`); return; }
     }
-    const lastDance = M.lastDance;
     const clip = e.family === 'dance' ? deck().next(M.lastDance) : e.name === 'tennis' ? TENNIS_STANCE : e.name;
     const name = e.family === 'dance' ? `the ${danceName(clip)} dance` : e.log;
-    if (e.family === 'dance') M.lastDance = clip;
-    recordMove(M.records, { t: body.clock, clip, family: e.family, window: id });
+    if (e.family === 'dance') holdCard(clip);
+    const rec = { t: body.clock, clip, family: e.family, window: id, loops: 0, cut: '', idleWait: 0 };
+    recordMove(M.records, rec);
     markMove(mem, e, body.clock);
     log(`move: ${name} on window ${id}`);
-    if (e.face === 'out') { body.yawTo = 0; K.lock = armLock(); yield* waitCut(0.45); } else if (e.face === 'along' && k.dir) yield* K.turnTo(k.dir);
+    if (e.face === 'out') { body.yawTo = 0; K.lock = armLock(); yield* waitCut(0.45); } else if (e.face === 'along' && k.dir) { yield* K.turnTo(k.dir); yield* stepIn(e); }
     let why = cutReason();
-    let started = false;
     if (!why) {
       if (e.prop === 'ball') show('football', true);
       if (e.prop === 'racket') show('racket', true);
-      M.state = { clip, entry: e };
-      if (e.name === 'tennis') why = yield* tennis(e);
-      else {
-        yield* idlePhase();
-        why = cutReason();
-        if (!why) {
-          started = true;
-          const r = yield* loops(e, clip, drawLoops(e, K.away.away, rnd), e.family === 'dance');
-          why = r.why;
-        }
+      M.state = { clip, entry: e, record: rec };
+      K.lock = armLock();
+      rec.idleWait = yield* idlePhase();
+      why = cutReason();
+      if (!why) {
+        M.unplayed = null;
+        const r = e.name === 'tennis' ? yield* tennis() : yield* loops(e, name, clip, drawLoops(e, K.away.away, rnd), e.family === 'dance');
+        why = r.why;
+        rec.loops = r.done;
       }
     }
-    if (e.family === 'dance' && !started) { deck().putBack(clip); M.lastDance = lastDance; }
+    rec.cut = why === 'cheer' ? 'a cheer waits' : why;
+    giveBack();
     if (why && why !== 'cheer') log(`move: cut, ${why}`);
     if (dp() && dp().dancing()) (why && why !== 'cheer' ? dp().cancel() : dp().end());
-    for (const p of ['football', 'racket', 'tennis']) show(p, false);
+    hideProps();
     M.state = null;
     body.yawTo = body.face * LIFE_YAW;
     K.play('idle', 0.3);
@@ -288,30 +326,43 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
     };
     if (kind === 'clap') { faceDancer(); log(`dance: claps for ${p.name}`); yield* K.once(has(CLAP) ? CLAP : 'happy'); return; }
     if (kind === 'cheer') { faceDancer(); log(`dance: cheers for ${p.name}`); yield* cheerNow('a dance beside him'); return; }
-    // Join: his dance on the leader's loop start.
-    M.lastDance = card;
+    // Join: his dance on the leader's loop start. It counts as his dance; unplayed, it gives its
+    // card back.
+    holdCard(card);
     markMove(mem, movesFor(names()).find((e) => e.family === 'dance') || { name: 'dance', family: 'dance', cool: 40 }, body.clock);
+    const rec = { t: body.clock, clip: card, family: 'dance', window: body.support && body.support.id, loops: 0, cut: '', idleWait: 0, join: p.name };
+    recordMove(M.records, rec);
     log(`dance: joins ${p.name} with the ${danceName(card)} dance, on its loop start in ${r0(align.wait)} ms`);
     body.yawTo = 0;
+    K.lock = armLock();
     const start = Date.now() + align.wait;
     while (Date.now() < start) {
       const why = cutReason() || (l.status(p) === 'cancel' ? 'the dancer stopped' : '');
-      if (why) { log(`move: cut, ${why}`); deck().putBack(card); return; }
+      if (why) {
+        log(`move: cut, ${why}`);
+        rec.cut = why;
+        giveBack();
+        return;
+      }
       yield;
     }
-    const a = act(card);
-    const len = a.getClip().duration;
+    M.unplayed = null;
+    const len = act(card).getClip().duration;
+    K.lock = null;
     K.play(card, 0.3);
     l.start(danceList(names()).indexOf(card), len * 1000, align.loops, 1, Date.now());
-    const t0 = Date.now();
+    // His loops run on his own clock, the one his clip plays on: a slow frame never ends one early.
+    const t0 = body.clock;
     for (let i = 1; i <= align.loops; i++) {
-      const until = t0 + i * len * 1000;
-      while (Date.now() < until) {
+      const until = t0 + i * len;
+      while (body.clock < until) {
+        if (!K.lock && body.clock - t0 >= 0.3) K.lock = armLock();
         const why = cutReason();
-        if (why) { log(`move: cut, ${why}`); l.cancel(); return; }
+        if (why) { log(`move: cut, ${why}`); rec.cut = why; l.cancel(); return; }
         yield;
       }
-      if (i < align.loops && l.status(p) !== 'on') { log(`dance: the dancer ended: after loop ${i}`); break; }
+      rec.loops = i;
+      if (i < align.loops && l.status(p) !== 'on') { log(`dance: the dancer ended: after loop ${i}`); rec.cut = 'the dancer ended'; break; }
     }
     l.end();
     K.play('idle', 0.3);
@@ -332,6 +383,17 @@ export function installMoves(K, { rnd = Math.random, win = typeof window !== 'un
     l.mark(p);
     return react(p);
   };
+  // Another task took over mid-move (the page calls this first): the props go, a card not yet
+  // danced goes back.
+  K.moveEnd = () => {
+    giveBack();
+    hideProps();
+    if (M.state) M.state.record.cut = 'another task took over';
+    M.state = null;
+  };
+  // Landed on a top after a jump up, a jump across or a wall run (travel asks; never in Play
+  // Tag): one time in four a cheer.
+  K.landingCheer = () => (rnd() < 0.25 ? cheerNow('landed on a window top') : null);
   // A waiting cheer (the cat up on his top) when he stands on a top, not seated.
   K.lifeChecks.cheer = () => {
     const c = M.pendingCheer;

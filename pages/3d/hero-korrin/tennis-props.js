@@ -19,20 +19,22 @@
   }
 
   // The football between two touches of the kick-ups clip. meta: {fps, frames, kicks [{frame,
-  // part}], contacts {names, pos[frame][i]}}; t: the clip's time. Null without the metadata.
-  function kickBall(meta, t, H) {
+  // part}], contacts {names, pos[frame][i]}}; t: the clip's time; len: the clip's length in s
+  // (default: its frames at its fps). Null without the metadata.
+  function kickBall(meta, t, H, len) {
     if (!meta || !(meta.fps > 0) || !(meta.frames > 0) || !Array.isArray(meta.kicks) || !meta.kicks.length || !meta.contacts) return null;
-    const len = meta.frames / meta.fps;
-    const f = (((t % len) + len) % len) * meta.fps;
+    const loop = len > 0 ? len : meta.frames / meta.fps;
+    const f = (((t % loop) + loop) % loop) * meta.fps;
+    const frames = loop * meta.fps;
     const ks = meta.kicks.slice().sort((a, b) => a.frame - b.frame);
     let n = ks.findIndex((k) => k.frame > f);
     if (n < 0) n = 0;
     const next = ks[n];
     const prev = ks[(n - 1 + ks.length) % ks.length];
     let span = next.frame - prev.frame;
-    if (span <= 0) span += meta.frames;
+    if (span <= 0) span += frames;
     let done = f - prev.frame;
-    if (done < 0) done += meta.frames;
+    if (done < 0) done += frames;
     const at = (k) => {
       const row = meta.contacts.pos[k.frame];
       const i = meta.contacts.names.indexOf(k.part);

@@ -43,6 +43,19 @@ test('the deck: a card put back comes next and the last dance is not repeated af
   assert.deepEqual(one.cards, ['move_dance_a']);
 });
 
+test('the deck is his own rule, not the library\'s: the repeat moves to the back, the rest keep their order', async () => {
+  const { danceDeck } = await importModule('3d/hero-korrin/dance-deck.js');
+  const dp = require(path.join(PAGES, '3d/lib/dance-peer.js'));
+  const four = ['a', 'b', 'c', 'd'];
+  const keep = () => 0.99; // the shuffle keeps the order
+  const mine = danceDeck(four, keep);
+  assert.deepEqual([mine.next('a'), mine.next('b'), mine.next('c'), mine.next('d')], ['b', 'c', 'd', 'a']);
+  // The library's pile guards a repeat by swapping its ends: another order, so the two differ.
+  const lib = dp.deck(four, keep);
+  lib.played('d');
+  assert.deepEqual([lib.draw(), lib.draw(), lib.draw(), lib.draw()], ['a', 'c', 'b', 'd']);
+});
+
 test('reactions: a leader who stops 500 ms after being picked gets a clap, not a join', async () => {
   const { reactionFor } = await importModule('3d/hero-korrin/dance-deck.js');
   const dp = require(path.join(PAGES, '3d/lib/dance-peer.js'));

@@ -31,6 +31,9 @@ test('kick-ups: the ball flies from touch to touch through the contact points', 
   // Frame 7 wraps: from the calf at 5 toward the toe at 1 of the next loop, half way (2 of 4).
   const wrap = kickBall(meta, 1.75 + 2 * 5, H);
   assert.ok(Math.abs(wrap[1] - ((pos[5][1][1] + pos[1][0][1]) / 2 + lift + 0.15 * H)) < 1e-9, 'over the loop seam, later loops alike');
+  // The clip's own length sets the loop: 1.75 s (7 frames) puts 2.0 s on frame 1, the toe's touch.
+  assert.ok(near(kickBall(meta, 2.0, H, 1.75), up(pos[1][0])), 'the clip length wraps the frame');
+  assert.ok(!near(kickBall(meta, 2.0, H), up(pos[1][0])), 'frames at fps: 2.0 s is frame 0');
   assert.equal(kickBall(null, 1, H), null, 'no metadata, no flight');
   assert.equal(kickBall({ fps: 4, frames: 8, kicks: [] }, 1, H), null);
 });
