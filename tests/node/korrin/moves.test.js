@@ -73,6 +73,13 @@ test('never the same family twice running, unless it is the only one on offer', 
   const got = draws(m, mem2, { ...c, moves: chillOnly }, 200);
   assert.ok([...got.keys()].some((n) => n !== 'rest' && n !== 'move_stretch_1'));
   assert.ok(!got.has('move_stretch_1'), 'not the last move');
+  // The whole set with every other family cooling down and no top to jump to: chill is all
+  // that is on offer, so it still comes after a chill move.
+  const mem3 = { ...m.moveMemory(1000), lastMove: 'move_idle_02', lastFamily: 'chill' };
+  for (const e of moves) if (e.family !== 'chill') mem3.coolUntil[e.name] = 2000;
+  const all = draws(m, mem3, { ...c, canZip: false }, 200);
+  assert.ok([...all.keys()].some((n) => n.startsWith('move_stretch_') || n === 'move_look_around'), [...all.keys()].join());
+  assert.ok([...all.keys()].every((n) => n === 'rest' || moves.find((e) => e.name === n).family === 'chill'));
 });
 
 test('cool-downs, chill, and the user asking', async () => {
