@@ -283,6 +283,30 @@ export class Session {
     return stdout;
   }
 
+  // The window on the root that takes the pointer where it is now (a window manager's frame,
+  // where the window has one): one whose input shape leaves the point out does not count.
+  async pointerWindow() {
+    return Number((await this.xdotool('getmouselocation', '--shell')).match(/WINDOW=(\d+)/)[1]);
+  }
+
+  // The window on the root that holds a client window: its frame, or the window itself.
+  async topWindow(windowId) {
+    for (let id = Number(windowId); ;) {
+      const { stdout } = await run('xwininfo', ['-id', String(id), '-tree'], { env: this.env(), timeout: 15000 });
+      const parent = Number(stdout.match(/Parent window id: (0x[0-9a-f]+)/)[1]);
+      if (/Parent window id: 0x[0-9a-f]+ \(the root window\)/.test(stdout)) return id;
+      id = parent;
+    }
+  }
+
+  // Resolves once the stage window (X id) takes the pointer where it is (its page has a box
+  // there), or with false after timeout ms; `taken: false` waits for it to let the pointer go.
+  async stageTakesPointer(stageId, { taken = true, timeout = 15000 } = {}) {
+    const top = await this.topWindow(stageId);
+    return waitFor(async () => ((await this.pointerWindow()) === top) === taken, { timeout, interval: 20, what: 'the pointer' })
+      .then(() => true, () => false);
+  }
+
   // The outer geometry of a window as the X server has it.
   async windowGeometry(windowId) {
     const out = await this.xdotool('getwindowgeometry', '--shell', windowId);

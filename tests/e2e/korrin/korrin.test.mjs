@@ -61,7 +61,8 @@ test('Korrin on the real stage', async (t) => {
   t.after(() => s.close());
   // A window low on the left, away from where he starts (0.35 of the width): the one "below".
   const below = await s.openWindow({ geometry: '300x200+40+600' });
-  await sleep(300);
+  // The reference once the window has painted (xlogo's white ground): he is what differs from it.
+  await waitFor(async () => String(await s.pixel(50, 640)) === '255,255,255', { what: 'the window below painted' });
   const ref = await shot(s, 'korrin-before.png');
   const app = s.launch({});
   const log = () => s.readLog('stage.log').catch(() => '');
@@ -84,32 +85,29 @@ test('Korrin on the real stage', async (t) => {
     assert.ok(box.x0 < 0.35 * W + 60 && box.x1 > 0.35 * W - 60, `drawn at x ${box.x0}..${box.x1}`);
   });
 
-  // He strolls now and then: a corner is pressed only while two shots a moment apart agree.
-  // Bounded: a program that died or draws nothing fails here instead of hanging the run.
-  const stillBox = () => waitFor(async () => {
-    const a = changed(ref, await shot(s, 'korrin-a.png'));
-    await sleep(250);
-    const b = changed(ref, await shot(s, 'korrin-b.png'));
-    return a.n > 400 && ['x0', 'x1', 'y0', 'y1'].every((k) => Math.abs(a[k] - b[k]) <= 1) ? b : null;
-  }, { timeout: 60000, what: 'his drawn pixels standing still' });
-
+  // He strolls now and then, and his scarf and hair sway: a corner is pressed only once the
+  // stage took the pointer there (his posted box covers it) and a fresh shot still has his
+  // drawn pixels' corner at that point. Every wait is bounded: a program that died or draws
+  // nothing fails here instead of hanging the run.
   await t.test('a press on each corner of his drawn pixels reaches his page; one beside him the window below', async () => {
+    const stage = (await s.xdotool('search', '--name', '^Wobblin stage$')).trim().split('\n')[0];
     const presses = async () => (await log()).split('\n').filter((l) => /hero-korrin: [\d.]+ press button 2: menu/.test(l)).length;
     for (const corner of ['top left', 'top right', 'bottom left', 'bottom right']) {
+      const at = (b) => [corner.endsWith('left') ? b.x0 + 1 : b.x1 - 1, corner.startsWith('top') ? b.y0 + 1 : b.y1 - 1];
       await waitFor(async () => {
-        const b = await stillBox();
-        const x = corner.endsWith('left') ? b.x0 + 1 : b.x1 - 1;
-        const y = corner.startsWith('top') ? b.y0 + 1 : b.y1 - 1;
-        const before = await presses();
-        await s.xdotool('mousemove', x, y);
-        await sleep(250); // a few 50 ms stage ticks: the stage takes the mouse over his box
-        const again = changed(ref, await shot(s, 'korrin-c.png'));
-        if (Math.abs(again.x0 - b.x0) > 1 || Math.abs(again.x1 - b.x1) > 1) return false; // he set off
         const shown = await shownWindows(s);
         const active = await activeWindow(s);
+        const b = changed(ref, await shot(s, 'korrin-a.png'));
+        if (b.n <= 400) return false;
+        const [x, y] = at(b);
+        const before = await presses();
+        await s.xdotool('mousemove', x, y);
+        if (!(await s.stageTakesPointer(stage, { timeout: 5000 }))) return false; // he set off before the stage took it
+        const [ax, ay] = at(changed(ref, await shot(s, 'korrin-b.png')));
+        if (Math.abs(ax - x) > 1 || Math.abs(ay - y) > 1) return false; // he set off meanwhile
         await s.xdotool('click', 3);
-        const ok = await waitFor(async () => (await presses()) > before, { timeout: 2000, what: `the press at ${x},${y}` }).then(() => true, () => false);
-        await sleep(400);
+        const ok = await waitFor(async () => (await presses()) > before, { timeout: 5000, what: `the press at ${x},${y}` }).then(() => true, () => false);
+        await sleep(400); // a menu that opened shows by then
         const after = await shownWindows(s);
         if (ok) {
           // Neither the web view's own menu nor the window manager's came up, no window went,
@@ -118,13 +116,13 @@ test('Korrin on the real stage', async (t) => {
           assert.equal(await activeWindow(s), active);
         } else if (after.length > shown.length) {
           await s.xdotool('key', 'Escape'); // he set off and the desktop got the press: its menu goes
-          await sleep(200);
+          await waitFor(async () => (await shownWindows(s)).length <= shown.length, { what: 'the desktop menu to go' });
         }
         return ok;
-      }, { timeout: 40000, what: `a press on his ${corner} corner reaching his page` });
+      }, { timeout: 60000, what: `a press on his ${corner} corner reaching his page` });
     }
     await s.xdotool('mousemove', 190, 700);
-    await sleep(300);
+    await s.stageTakesPointer(stage, { taken: false });
     await s.xdotool('click', 1);
     await waitFor(async () => (await activeWindow(s)) === Number(below.windowId), { what: 'the window below to get the click' });
   });

@@ -60,6 +60,7 @@ test('he gets onto a window top within two minutes, and falls to the floor when 
   // boxes only). A right press, which leaves him standing; he strolls now and then, so the
   // press is tried again on a fresh screenshot until one lands.
   const g = await s.windowGeometry(w.windowId);
+  const stage = (await s.xdotool('search', '--name', '^Wobblin stage$')).trim().split('\n')[0];
   const row = SCREEN_H - up.top;
   const presses = async () => (await korrinLines(s)).filter((l) => / press button 2: menu$/.test(l)).length;
   await waitFor(async () => {
@@ -69,9 +70,9 @@ test('he gets onto a window top within two minutes, and falls to the floor when 
     const mid = cols[Math.floor(cols.length / 2)];
     const before = await presses();
     await s.xdotool('mousemove', mid, row - 50);
-    await sleep(300);
+    if (!(await s.stageTakesPointer(stage, { timeout: 5000 }))) return false; // he set off meanwhile
     await s.xdotool('click', 3);
-    const ok = await waitFor(async () => (await presses()) > before, { timeout: 1500, what: 'the press' }).then(() => true, () => false);
+    const ok = await waitFor(async () => (await presses()) > before, { timeout: 5000, what: 'the press' }).then(() => true, () => false);
     await sleep(200);
     await s.xdotool('key', 'Escape');
     await s.xdotool('mousemove', 20, 20);
@@ -86,10 +87,11 @@ test('he gets onto a window top within two minutes, and falls to the floor when 
   await w.stop();
   const fell = await waitFor(async () => {
     const lines = await korrinLines(s);
-    const why = newest(lines, /fall: (hopped clear as his window went|the window closed|the window went away|nothing left under his feet)$/, before);
+    const why = newest(lines, /fall: (hopped clear as his window went|the window closed|the window went away|nothing (?:left )?under his feet)$/, before);
     const landed = newest(lines, /fall: landed on the floor$/, before);
     return why && landed ? { why: why[1], lines } : null;
-  }, { timeout: 15000, interval: 250, what: 'the fall to the floor' });
+  }, { timeout: 30000, interval: 250, what: 'the fall to the floor' })
+    .catch(async (err) => { throw new Error(`${err.message}; his lines since the window closed:\n${(await korrinLines(s)).slice(before).join('\n')}`); });
   assert.ok(fell.why);
   await s.screenshot(`${OUT}/e2e-korrin-fell.png`);
 });

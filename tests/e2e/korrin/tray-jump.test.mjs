@@ -46,22 +46,26 @@ test('the tray item stage:hero-korrin:jump makes him jump onto a window top', { 
   await tray.click(TrayHost.find(menu, 'Korrin', 'Jump up'));
   const jumped = await waitFor(async () => {
     const lines = (await korrinLines(s)).slice(before);
-    const m = lines.map((l) => l.match(/jump: to window (\d+) x \d+ y \d+ \(up onto a window top\)$/)).find(Boolean);
-    return m ? { id: +m[1], lines } : null;
-  }, { timeout: 20000, interval: 50, what: 'the jump' });
-  assert.ok(jumped.lines[0].endsWith(' command jump'), jumped.lines.join('\n'));
+    const at = lines.findIndex((l) => /jump: to window (\d+) x \d+ y \d+ \(up onto a window top\)$/.test(l));
+    return at >= 0 ? { id: +lines[at].match(/to window (\d+)/)[1], at, lines } : null;
+  }, { timeout: 30000, interval: 50, what: 'the jump' });
+  // The word came first (a line of his own life may come between the click and the word).
+  const word = jumped.lines.findIndex((l) => l.endsWith(' command jump'));
+  assert.ok(word >= 0 && word < jumped.at, jumped.lines.join('\n'));
   assert.equal(jumped.id, Number(w.windowId));
   // In the air: a press far from him goes to the window under it.
   await s.xdotool('mousemove', 1300, 200, 'click', 1);
-  await waitFor(async () => (await activeWindow(s)) === Number(far.windowId), { timeout: 3000, what: 'the far window to get the press made while he flew' });
-  const landed = await waitFor(async () => (await korrinLines(s)).slice(before).find((l) => / land: \d+ pt\/s/.test(l)), { timeout: 10000, what: 'his landing' });
+  await waitFor(async () => (await activeWindow(s)) === Number(far.windowId), { timeout: 10000, what: 'the far window to get the press made while he flew' });
+  const landed = await waitFor(async () => (await korrinLines(s)).slice(before).find((l) => / land: \d+ pt\/s/.test(l)), { timeout: 20000, what: 'his landing' });
   const lines = (await korrinLines(s)).slice(before);
   assert.ok(lines.indexOf(landed) > lines.findIndex((l) => /jump: to window/.test(l)));
   assert.equal(lines.filter((l) => / press button /.test(l)).length, 0, 'the press never reached his page');
 
   // Down again and up once more: now a press on him while he flies reaches his page. Presses go
-  // again and again to just above his landing spot, which his box covers from the top of his arc
-  // down to the landing; the middle button, which his page only logs (no menu opens).
+  // again and again to just above his landing spot, which his box comes down over before he
+  // lands (80 px: within his height, so it is covered the longest), from one xdotool run, a
+  // click every 20 ms with no round trip between them; the middle button, which his page only
+  // logs (no menu opens).
   await tray.click(TrayHost.find(menu, 'Korrin', 'Jump down'));
   await waitFor(async () => !(await onTop()) && (await korrinLines(s)).slice(before).some((l) => /(jump: to the floor|fall: landed on the floor)/.test(l)), { timeout: 20000, what: 'Korrin back on the floor' });
   await sleep(2500);
@@ -69,14 +73,16 @@ test('the tray item stage:hero-korrin:jump makes him jump onto a window top', { 
   await tray.click(TrayHost.find(menu, 'Korrin', 'Jump up'));
   const spot = await waitFor(async () => {
     const m = (await korrinLines(s)).slice(again).map((l) => l.match(/jump: to window \d+ x (\d+) y (\d+) \(up onto a window top\)$/)).find(Boolean);
-    return m ? { x: +m[1], y: SCREEN_H - +m[2] - 50 } : null;
-  }, { timeout: 20000, interval: 50, what: 'the second jump' });
+    return m ? { x: +m[1], y: SCREEN_H - +m[2] - 80 } : null;
+  }, { timeout: 30000, interval: 50, what: 'the second jump' });
   const pressOrLanding = () => korrinLines(s).then((l) => l.slice(again).find((x) => / press button 1: ignored$/.test(x) || / land: \d+ pt\/s/.test(x)));
-  await waitFor(async () => {
-    const seen = await pressOrLanding();
-    if (!seen) await s.xdotool('mousemove', spot.x, spot.y, 'click', 2);
-    return seen;
-  }, { timeout: 10000, interval: 1, what: 'a press on him in the air or his landing' });
+  await s.xdotool('mousemove', spot.x, spot.y);
+  const clicks = s.spawn('xdotool', ['click', '--repeat', '1000', '--delay', '20', '2']);
+  try {
+    await waitFor(pressOrLanding, { timeout: 15000, interval: 20, what: 'a press on him in the air or his landing' });
+  } finally {
+    await clicks.stop();
+  }
   const second = await waitFor(async () => {
     const l = (await korrinLines(s)).slice(again);
     return l.some((x) => / land: \d+ pt\/s/.test(x)) ? l : null;

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { Session, waitFor, sleep, repoRoot } from '../harness/index.mjs';
+import { Session, waitFor, repoRoot } from '../harness/index.mjs';
 
 const run = promisify(execFile);
 const probeProgram = join(process.env.WOBBLIN_BUILD_DIR || join(repoRoot, 'build'), 'wobblin-stage-probe');
@@ -95,14 +95,15 @@ test('the stage lists windows, lets clicks through, announces desktop switches a
 
   await t.test('a click over the body box reaches the stage page, one elsewhere the window below', async () => {
     // The body box is [100, 300, 100, 300] in stage points: its middle is at (200, 700) on screen.
+    const stage = (await s.xdotool('search', '--name', '^Wobblin stage$')).trim().split('\n')[0];
     await s.xdotool('mousemove', 200, 700);
-    await sleep(400); // a few 50 ms ticks: the stage takes the mouse over the box
+    assert.ok(await s.stageTakesPointer(stage), 'the stage takes the pointer over the box');
     await s.xdotool('click', 1);
     await waitFor(async () => /probe: mousedown 200 700/.test(await readStageLog(s)), { what: 'the press on the page' });
 
     assert.equal(await activeWindow(s), Number(front.windowId));
     await s.xdotool('mousemove', 300, 400); // over the back window, outside every box
-    await sleep(400);
+    assert.ok(await s.stageTakesPointer(stage, { taken: false }), 'the stage lets the pointer go outside the box');
     await s.xdotool('click', 1);
     await waitFor(async () => (await activeWindow(s)) === Number(back.windowId), { what: 'the back window to get the click' });
     assert.doesNotMatch(await readStageLog(s), /probe: mousedown 300 400/);
