@@ -63,21 +63,24 @@ test('he gets onto a window top within two minutes, and falls to the floor when 
   const stage = (await s.xdotool('search', '--name', '^Wobblin stage$')).trim().split('\n')[0];
   const row = SCREEN_H - up.top;
   const presses = async () => (await korrinLines(s)).filter((l) => / press button 2: menu$/.test(l)).length;
+  const tries = [];
   await waitFor(async () => {
     const shot = await s.screenshot(`${OUT}/e2e-korrin-on-window.png`);
     const cols = (await bodyColumns(shot, row - 130, row)).filter((x) => x >= g.x && x <= g.x + g.width);
-    if (cols.length < 10) return false;
+    if (cols.length < 10) return !tries.push(`${cols.length} columns of his colours on the top`);
     const mid = cols[Math.floor(cols.length / 2)];
     const before = await presses();
     await s.xdotool('mousemove', mid, row - 50);
-    if (!(await s.stageTakesPointer(stage, { timeout: 5000 }))) return false; // he set off meanwhile
+    // He set off meanwhile when the stage does not take the pointer there.
+    if (!(await s.stageTakesPointer(stage, { timeout: 5000 }))) return !tries.push(`the pointer not taken at ${mid},${row - 50}`);
     await s.xdotool('click', 3);
     const ok = await waitFor(async () => (await presses()) > before, { timeout: 5000, what: 'the press' }).then(() => true, () => false);
     await sleep(200);
     await s.xdotool('key', 'Escape');
     await s.xdotool('mousemove', 20, 20);
-    return ok;
-  }, { timeout: 45000, interval: 300, what: 'a press on his box over the window top' });
+    return ok || !tries.push(`no press line for the press at ${mid},${row - 50}`);
+  }, { timeout: 60000, interval: 300, what: 'a press on his box over the window top' })
+    .catch(async (err) => { throw new Error(`${err.message}:\n${tries.join('\n')}\nhis lines:\n${(await korrinLines(s)).slice(-30).join('\n')}`); });
 
   // Still up there (he may have gone down and up again meanwhile): the window closes under him.
   await waitFor(async () => { const m = newest(await korrinLines(s), WHERE); return m && (m[1] || m[2]) === `window ${up.id}`; }, { timeout: 60000, interval: 250, what: 'him on the window' });

@@ -77,7 +77,8 @@ test('a walk under a compositor leaves no copies behind, and missing pages show 
       { timeout: 90000, interval: 500, what: 'Korrin to walk further than he is wide' },
     );
     await sleep(1500);
-    const after = drawnBox(await grab(s));
+    // On a busy machine a shot can come while his frame is not drawn: the next one that has him.
+    const after = await waitFor(async () => drawnBox(await grab(s)), { timeout: 20000, interval: 250, what: 'him drawn after the walk' });
     assert.ok(
       width(after) < width(standing) + 120,
       `drawn ${JSON.stringify(after)} after a walk from ${JSON.stringify(standing)}:\n${await log()}`,
