@@ -10,8 +10,9 @@ import { Session, waitFor, sleep } from '../harness/index.mjs';
 const SCREEN_H = 900;
 const OUT = 'test-output/e2e/korrin';
 
-// Where his newest move took him: "window <id>" or "the floor".
-const WHERE = /(?:jump: to|leap: to|fall: landed on) (window \d+|the floor)|climb: on top of (window \d+)/;
+// Where his newest move took him: "window <id>" or "the floor"; neither (no group) while a fall
+// or an edge run of his own takes him away and has not landed yet.
+const WHERE = /(?:jump: to|leap: to|fall: landed on|edge: landed on) (window \d+|the floor)|climb: on top of (window \d+)|(?:fall|edge): (?!landed on |queued )/;
 const korrinLines = async (s) => (await s.readLog('stage.log').catch(() => '')).split('\n').filter((l) => l.startsWith('hero-korrin: '));
 // The newest line matching re after the first `from` lines, as its match.
 const newest = (lines, re, from = 0) => lines.slice(from).reverse().map((l) => l.match(re)).find(Boolean) || null;
