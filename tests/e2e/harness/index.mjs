@@ -299,12 +299,18 @@ export class Session {
     }
   }
 
-  // Resolves once the stage window (X id) takes the pointer where it is (its page has a box
-  // there), or with false after timeout ms; `taken: false` waits for it to let the pointer go.
-  async stageTakesPointer(stageId, { taken = true, timeout = 15000 } = {}) {
+  // Resolves with true once the stage window (X id) has taken the pointer where it is (its page
+  // has a box there) and kept it for `hold` ms, a few of its 50 ms ticks (a press in the first
+  // moments after it takes the pointer can be lost to its web view), or with false after timeout
+  // ms; `taken: false` waits for it to let the pointer go.
+  async stageTakesPointer(stageId, { taken = true, timeout = 15000, hold = 300 } = {}) {
     const top = await this.topWindow(stageId);
-    return waitFor(async () => ((await this.pointerWindow()) === top) === taken, { timeout, interval: 20, what: 'the pointer' })
-      .then(() => true, () => false);
+    let since = null;
+    return waitFor(async () => {
+      if (((await this.pointerWindow()) === top) !== taken) since = null;
+      else if (since === null) since = Date.now();
+      return since !== null && Date.now() - since >= hold;
+    }, { timeout, interval: 20, what: 'the pointer' }).then(() => true, () => false);
   }
 
   // The outer geometry of a window as the X server has it.
