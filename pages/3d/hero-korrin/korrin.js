@@ -27,7 +27,7 @@ import { installEdge } from './edge-run.js';
 import { rollBack } from './edge-plan.js';
 import { pickUp } from './travel-pickers.js';
 import { seatStep, seatKey, seatLines, HOP_REASON } from './chill-seat.js';
-import { installRoles } from './roles.js';
+import { installRoles, TOY } from './roles.js';
 
 const LIFE_YAW = Math.PI / 2 - 0.42;
 const AWAY_S = 90;
@@ -435,7 +435,7 @@ function toyRefusal() {
   if (!core.runner.idle()) return 'busy: a move, an edge command or a chase';
   if (!standing()) return 'mid-air';
   const p = K.look.ptr;
-  if (!p || body.clock - p.t > 3) return 'the pointer is not seen';
+  if (!p || body.clock - p.t > TOY.fresh) return 'the pointer is not seen';
   return null;
 }
 

@@ -13,7 +13,7 @@ import { huntLeapTo, tavishPace, huntGait, huntGaitState, huntLeg, huntWay, tagL
 
 const r0 = (v) => Math.round(v);
 const ZAP = Object.freeze({ min: 0.7 * PX, max: 320 });
-const TOY = Object.freeze({ fresh: 3, level: 2.2, short: 40, reach: 280, far: 560, gap: 0.9 });
+export const TOY = Object.freeze({ fresh: 3, level: 2.2, short: 40, reach: 280, far: 560, gap: 0.9 });
 const GAITS = new Set(['walk', 'run', 'sprint']);
 const HALF_YAW = 0.5; // turned half toward the viewer (a click, his window moving)
 
