@@ -14,7 +14,6 @@ export function planWord(word, args, w) {
   const a0 = args[0];
   const busy = w.falling || w.dragged || w.onWall;
   const busyLine = `busy: ${w.mode}`;
-  if (word === 'toy') return a0 === 'off' ? { do: 'toyOff', line: 'toy: a press or a key, he stops' } : { do: 'toy' };
   if (word === 'climb') {
     if (busy) return { do: '' };
     if (!w.canClimb) return { do: 'look', line: 'climb: no window to climb', after: 'look_up' };

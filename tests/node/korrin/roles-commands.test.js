@@ -28,7 +28,6 @@ test('every word of his table: what he does on the floor, on a top and when busy
     ['jump', floor, 'up|||'], ['jump 7', floor, 'up|||7'], ['jump', { ...floor, canUp: false }, 'look|jump: no window top in reach|look_up|'],
     ['jump down', floor, 'clip|jump down: already on the floor|wave|'], ['jump down', top, 'jumpDown|||'],
     ['jump', top, 'zip|||'], ['jump', { ...top, canZip: false }, 'look||look_around|'],
-    ['toy', floor, 'toy|||'], ['toy off', falling, 'toyOff|toy: a press or a key, he stops||'],
     ['jump', { ...floor, onWall: true, mode: 'wall' }, '|busy: wall||'],
   ];
   for (const [text, w, want] of cases) assert.equal(p(text, w), want, text);
