@@ -39,7 +39,7 @@ const rnd = () => Math.random();
 const K = {
   PX, LIFE_YAW,
   started: false,
-  tagRound: false, // a Play Tag round is on (set by roles.js)
+  // tagRound: a Play Tag round is on, a getter roles.js defines on this object
   pressed: false,
   holdFeet: false, // the current task holds his feet (a window reaction)
   lock: null,
