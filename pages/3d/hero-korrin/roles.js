@@ -67,13 +67,8 @@ export function installRoles(K, { rnd = Math.random, win = typeof window !== 'un
         break;
       }
       case 'jumpDown': yield* T().comeDown('jump down'); break;
-      case 'zip': {
-        // Across to the window named, when that one is in reach.
-        const to = id === null ? undefined : id;
-        if (pickZip(world(), body, to)) yield* T().zipOrLook('a jump across', to);
-        else yield* K.once('look_around');
-        break;
-      }
+      // Across to the window named when that one is in reach, else the word's look round.
+      case 'zip': yield* T().zipOrLook('a jump across', id === null ? undefined : id, 'look_around'); break;
       default:
     }
   }

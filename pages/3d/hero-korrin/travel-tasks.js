@@ -397,11 +397,12 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     return yield* jump({ kind: 'floor', x, y: core.scr.floor }, reason);
   }
 
-  // Across to a nearby top (that window's when id is given), or a curious look when there is none.
-  function* zipOrLook(reason = 'across to another window', id = undefined) {
+  // Across to a nearby top (that window's when id is given), or a look (curious unless the
+  // caller names its own) when there is none.
+  function* zipOrLook(reason = 'across to another window', id = undefined, look = 'curious') {
     const z = pickZip(world(), body, id);
     if (!z) {
-      yield* K.once('curious');
+      yield* K.once(look);
       K.play('idle', 0.3);
       return false;
     }
