@@ -23,18 +23,19 @@ export const sig = (d) => EDGE.slow + (1 - EDGE.slow) * smoothstep(d / EDGE.ease
 // The screen record's fields a run depends on; any change drops him.
 export const screenKey = (s) => [s.w, s.h, s.floor, s.menu, s.left, s.right, !!s.seamL, !!s.seamR].join(' ');
 
+// The screen's usable side edges (the whole width when the stage gives none).
+export const screenSides = (scr) => ({ minX: finite(scr.left) ? scr.left : 0, maxX: finite(scr.right) ? scr.right : scr.w });
+
 // A window covering the whole usable screen, each side within 1 pt.
 export function fullScreenUp(wins, scr) {
-  const left = finite(scr.left) ? scr.left : 0;
-  const right = finite(scr.right) ? scr.right : scr.w;
+  const { minX: left, maxX: right } = screenSides(scr);
   return (wins || []).some((w) => w && w.x0 <= left + 1 && w.x1 >= right - 1 && w.bottom <= scr.floor + 1 && w.top >= scr.h - scr.menu - 1);
 }
 
 // The geometry of a run up side f (1 right, -1 left).
 function sideGeometry(c, f) {
   const { scr, WS } = c;
-  const left = finite(scr.left) ? scr.left : 0;
-  const right = finite(scr.right) ? scr.right : scr.w;
+  const { minX: left, maxX: right } = screenSides(scr);
   const wallX = f > 0 ? right : left;
   const farX = f > 0 ? left : right;
   const r = Math.max(0, c.hiUp - WS) + EDGE.corner;
@@ -172,8 +173,7 @@ export function edgeDropLanding(c, g, x) {
 // through its body).
 export function edgeLeapPick(c, g, feetY) {
   const px = c.px || PX;
-  const left = finite(c.scr.left) ? c.scr.left : 0;
-  const right = finite(c.scr.right) ? c.scr.right : c.scr.w;
+  const { minX: left, maxX: right } = screenSides(c.scr);
   let best = null;
   for (const s of c.segs || []) {
     if (s.top < feetY - 0.2 * px || s.top > feetY + px) continue;
@@ -272,9 +272,7 @@ export function targetLost(t, wins, px = PX) {
 
 // The sole guard: how far to move him back so no sole pokes past a screen edge or above the
 // ceiling (the largest overshoot on each axis). soles: [x, y] points.
-export const soleOvershoot = (soles, scr) => soleGuard(soles, {
-  minX: finite(scr.left) ? scr.left : 0, maxX: finite(scr.right) ? scr.right : scr.w, ceil: scr.h - scr.menu,
-});
+export const soleOvershoot = (soles, scr) => soleGuard(soles, { ...screenSides(scr), ceil: scr.h - scr.menu });
 
 // The body axis a flight off the edge rolls upright from: the holder's roll plus the clip's own
 // axis, so it carries on from the pose he has, brought within about half a turn of upright

@@ -6,7 +6,7 @@ import * as THREE from '../lib/three.module.js';
 import { clamp } from '../companion/segments.js';
 import { planFlight, clipScale } from './travel-flight.js';
 import { PX, WALL, HIPWALL, PUSH, JUMP, LIFE_YAW } from './travel-constants.js';
-import { edgePlan, edgeLine, downOpen, edgeDropLanding, edgeLeapPick, cornerHop, hopPlace, sig, screenKey, edgeQueue, queueExpired, edgeDue, edgeNextAt, edgeRetryAt, targetLost, soleOvershoot, rollFrom, EDGE } from './edge-plan.js';
+import { edgePlan, edgeLine, downOpen, edgeDropLanding, edgeLeapPick, cornerHop, hopPlace, sig, screenKey, edgeQueue, queueExpired, edgeDue, edgeNextAt, edgeRetryAt, targetLost, soleOvershoot, rollFrom, screenSides, EDGE } from './edge-plan.js';
 import { FOOT_BONES } from './korrin-feet.js';
 import { EDGE_LOOK } from './edge-look.js';
 
@@ -218,10 +218,8 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     body.face = o.face;
     body.yawTo = o.face * LIFE_YAW;
     body.yawRate = 12;
-    const scr = core.scr;
     const f = T.flightOf(fp, {
-      end, roll: { a0, a1: 0, u0: 0, u1: o.share }, wall: o.wall || undefined,
-      sides: { minX: Number.isFinite(scr.left) ? scr.left : 0, maxX: Number.isFinite(scr.right) ? scr.right : scr.w },
+      end, roll: { a0, a1: 0, u0: 0, u1: o.share }, wall: o.wall || undefined, sides: screenSides(core.scr),
       track: t.kind === 'win' ? t.id : undefined,
     });
     // The window watcher leaves him alone up here: only the target window counts.
