@@ -183,9 +183,12 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     const [lo2, hi2] = core.bounds();
     let x = clamp(plan.farX + plan.f * (HIPWALL * S() + PUSH.out * PX), lo2, hi2);
     if (apart()) {
+      // No clear x: he lands where he pushes off, on a spot that is not his to claim.
       const c = apart().spot(x, core.scr.floor, lo2, hi2);
-      if (Number.isFinite(c)) x = c;
-      apart().claim(x, core.scr.floor);
+      if (Number.isFinite(c)) {
+        x = c;
+        apart().claim(x, core.scr.floor);
+      }
     }
     return yield* edgeFly({ kind: 'floor', x, y: core.scr.floor }, plan, { V: PUSH.hop, share: 0.8, face: plan.f });
   }
