@@ -284,12 +284,15 @@ export function rollFrom(holderRoll, axis) {
   return a;
 }
 
-// A roll left behind (a cut run, a let-go drag) turning back toward upright: never faster than
-// 5 rad/s, and easing into upright (at rate 12 per second) rather than stopping dead on it.
+// A roll left behind (a cut run, a let-go drag, a rolled flight ending in a fall) turning back
+// toward upright the short way (a flight's roll may sit a turn away from the pose's): never
+// faster than 5 rad/s, and easing into upright (at rate 12 per second) rather than stopping
+// dead on it.
 export const ROLL_BACK = 5;
 const ROLL_EASE = 12;
 const ROLL_DONE = 0.003;
-export function rollBack(roll, dt) {
+export function rollBack(roll0, dt) {
+  const roll = Math.atan2(Math.sin(roll0), Math.cos(roll0));
   const step = Math.min(ROLL_BACK * dt, Math.abs(roll) * (1 - Math.exp(-ROLL_EASE * dt)));
   const next = roll - Math.sign(roll) * step;
   return Math.abs(next) <= ROLL_DONE ? 0 : next;

@@ -271,9 +271,6 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
   // own line says why), turning back upright as he goes.
   function* offEdge(why, vx = 0, vy = 0) {
     K.flight = null;
-    // A flight's roll may sit a turn away from the pose's: the short way back upright.
-    const h = holder();
-    h.rotation.z = Math.atan2(Math.sin(h.rotation.z), Math.cos(h.rotation.z));
     E.phase = '';
     body.mode = 'life';
     yield* core.fall(vx, why, vy);

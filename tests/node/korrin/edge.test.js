@@ -222,15 +222,21 @@ test('the sole guard moves him back by the largest overshoot past an edge or the
   for (const k of cases) assert.deepEqual(soleOvershoot(k.soles, scr), k.want, k.name);
 });
 
-test('a roll left behind turns back upright at no more than 5 rad/s, easing into upright', async () => {
+test('a roll left behind turns back upright the short way at no more than 5 rad/s, easing into upright', async () => {
   const { rollBack } = await load();
   const cases = [
     { roll0: Math.PI, dt: 1 / 60, within: 1.0 },
     { roll0: -Math.PI / 2, dt: 1 / 30, within: 0.75 },
     { roll0: 0.26, dt: 1 / 30, within: 0.5 }, // a drag's largest tilt: no snap either
     { roll0: 0.01, dt: 1 / 30, within: 0.2 },
+    // A rolled flight ending in a fall a turn away from upright: a quarter back, not a turn and a quarter.
+    { roll0: 2 * Math.PI + Math.PI / 2, dt: 1 / 30, within: 0.75, short: Math.PI / 2 },
+    { roll0: -2 * Math.PI - 0.26, dt: 1 / 30, within: 0.5, short: -0.26 },
   ];
-  for (const { roll0, dt, within } of cases) {
+  for (const { roll0: raw, dt, within, short } of cases) {
+    // A roll a turn away steps as its short form does; the rest reads from that form.
+    const roll0 = short ?? raw;
+    assert.ok(Math.abs(rollBack(raw, dt) - rollBack(roll0, dt)) < 1e-9, `${raw.toFixed(2)} goes back the short way`);
     let r = roll0;
     let t = 0;
     const steps = [];
