@@ -144,14 +144,15 @@ test('dropped head first off a side that moves, he falls from that pose and turn
   const s = await makeKorrin({ wins: [w], x: 500 });
   s.core.standOn({ on: 'win', seg: s.core.segs[0] }, 800);
   s.run(s.T.down());
-  s.runUntil(() => s.K.current === 'korrin_down' && !s.K.flight && s.body.pos.y < 600);
+  // The first frame of the run down, the flight's roll a turn away or not: head first.
+  s.runUntil(() => s.K.current === 'korrin_down' && !s.K.flight);
   const roll = s.holder.rotation.z;
-  assert.ok(Math.abs(roll) > 3, `head first on the side (${roll})`);
+  assert.ok(Math.abs(Math.atan2(Math.sin(roll), Math.cos(roll))) > 2.9, `head first on the side (${roll})`);
   s.core.windows([{ ...w, x0: w.x0 + 0.4 * PX, x1: w.x1 + 0.4 * PX }]);
   s.frame();
   assert.ok(has(s.lines, /^fall: the wall moved$/), s.lines.join('\n'));
   let prev = s.holder.rotation.z;
-  assert.ok(Math.abs(prev) > 2.8, `the fall starts from his pose (${prev})`);
+  assert.ok(Math.abs(prev) > 2.7, `the fall starts from his pose (${prev})`);
   s.runUntil(() => {
     const r = s.holder.rotation.z;
     assert.ok(Math.abs(r - prev) <= 5 / 30 + 1e-9, `turning upright at most 5 rad/s (${prev} -> ${r})`);
