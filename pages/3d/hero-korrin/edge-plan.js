@@ -71,13 +71,20 @@ export function edgeDropTarget(c, g, x) {
   const px = c.px || PX;
   const [lo, hi] = c.bounds;
   const lx = clamp(x - g.f * 0.35 * px, lo, hi);
-  let seg = null;
-  for (const s of c.segs || []) if (lx >= s.a + 0.2 * px && lx <= s.b - 0.2 * px && (!seg || s.top > seg.top)) seg = s;
+  const seg = topUnder(c, lx);
   const y = seg ? seg.top : c.scr.floor;
   if (g.yC - (y + (c.hip || 0)) < DROP_MIN) return null;
   if (seg && (lx < seg.a + 0.45 * px || lx > seg.b - 0.45 * px)) return null;
   if (c.clear && !c.clear(lx, y)) return null;
   return seg ? { kind: 'win', id: seg.id, x: lx, y } : { kind: 'floor', x: lx, y };
+}
+
+// The highest top a fall at x meets: x 0.2 PX inside its ends; null over the floor.
+function topUnder(c, x) {
+  const px = c.px || PX;
+  let seg = null;
+  for (const s of c.segs || []) if (x >= s.a + 0.2 * px && x <= s.b - 0.2 * px && (!seg || s.top > seg.top)) seg = s;
+  return seg;
 }
 
 // A drop spot along the ceiling, 1.5 PX in from both ends of the ceiling run (so never round a
@@ -154,15 +161,20 @@ export function edgeLine(p) {
 }
 
 // The landing under a ceiling x when he lets go: the target of a drop spot, else the floor below
-// when the fall allows the half roll, its x made clear with the spacing (c.spot: the clear x
-// nearest within a range, or null). Null when there is no clear landing.
+// when the fall allows the half roll, its x made clear with the spacing within 1 PX of it (c.spot:
+// the clear x nearest within a range, or null): he lets go with no sideways speed. Never the
+// floor through a top under him (one too near the ceiling or its end, or taken) nor one under
+// the clear spot. Null when there is no such landing: he falls, onto that top or the floor.
 export function edgeDropLanding(c, g, x) {
   const t = edgeDropTarget(c, g, x);
   if (t) return t;
   const floor = edgeDropTarget({ ...c, segs: [], clear: null }, g, x);
-  if (!floor) return null;
-  const lx = c.spot ? c.spot(floor.x, floor.y, c.bounds[0], c.bounds[1]) : floor.x;
-  return finite(lx) ? { ...floor, x: lx } : null;
+  if (!floor || topUnder(c, floor.x)) return null;
+  const px = c.px || PX;
+  const lo = Math.max(c.bounds[0], floor.x - px);
+  const hi = Math.min(c.bounds[1], floor.x + px);
+  const lx = c.spot ? c.spot(floor.x, floor.y, lo, hi) : floor.x;
+  return finite(lx) && !topUnder(c, lx) ? { ...floor, x: lx } : null;
 }
 
 // A top to leap onto on the way up: from 0.2 PX below to 1 PX above his feet, at least 1 PX of

@@ -63,15 +63,20 @@ test('a drop needs at least 374.3 pt of fall', async () => {
   assert.equal(edgeDropTarget(base({ segs: [seg(7, 400, 740, 300)] }), g, 735), null, 'less than 0.45 PX inside the top');
 });
 
-test('letting go of the ceiling: the top under him, else the floor made clear, else no landing', async () => {
+test('letting go of the ceiling: the top under him, else the floor made clear near him, else a fall (never through a top)', async () => {
   const { edgeDropLanding, edgePlan } = await load();
   const g = edgePlan(base({ exit: 'down' })); // right edge: travel toward -x, yC 921
-  const taken = { clear: () => false };
+  // The spacing: the clear x nearest the one asked for, 90 pt on, within the range it is given.
+  const taken = { clear: () => false, spot: (x, y, lo, hi) => (x + 90 >= lo && x + 90 <= hi ? x + 90 : null) };
   const cases = [
     { name: 'a top under him', c: { segs: [seg(7, 400, 1000, 300)] }, want: { kind: 'win', id: 7, x: 693, y: 300 } },
-    { name: 'a top too near the ceiling: the floor below', c: { segs: [seg(7, 400, 1000, 487)] }, want: { kind: 'floor', x: 693, y: 0 } },
-    { name: 'the floor taken there: the clear spot beside', c: { ...taken, spot: (x) => x + 90 }, want: { kind: 'floor', x: 783, y: 0 } },
-    { name: 'the top taken: the floor below', c: { segs: [seg(7, 400, 1000, 300)], ...taken, spot: (x) => x }, want: { kind: 'floor', x: 693, y: 0 } },
+    // A top that does not qualify still lies between him and the floor: he falls onto it.
+    { name: 'a top too near the ceiling', c: { segs: [seg(7, 400, 1000, 487)] }, want: null },
+    { name: 'a top whose end is too near', c: { segs: [seg(7, 400, 740, 300)] }, want: null },
+    { name: 'the top taken', c: { segs: [seg(7, 400, 1000, 300)], ...taken }, want: null },
+    { name: 'the floor taken there: the clear spot beside', c: taken, want: { kind: 'floor', x: 783, y: 0 } },
+    { name: 'the clear spot beside lies under a top', c: { segs: [seg(7, 740, 1000, 300)], ...taken }, want: null },
+    { name: 'no clear floor within 1 PX', c: { ...taken, spot: (x, y, lo, hi) => (x + 200 <= hi ? x + 200 : null) }, want: null },
     { name: 'no clear floor anywhere', c: { ...taken, spot: () => null }, want: null },
   ];
   for (const k of cases) assert.deepEqual(edgeDropLanding(base(k.c), g, 735), k.want, k.name);
