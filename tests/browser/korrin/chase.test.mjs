@@ -19,7 +19,7 @@ async function readyRunner(s, id) {
   await s.runFor(500);
   const start = await s.state();
   await s.call('chaseOrder', { id, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
-  for (let i = 0; i < 100 && !(await chasePosts(s, id)).includes('ready'); i++) await s.runFor(100);
+  await s.waitFor(async () => (await chasePosts(s, id)).includes('ready'), 10000, 100, 'ready');
   return { from, start };
 }
 
@@ -41,8 +41,7 @@ test('runner: invite, ready, leave, gone, end, done, each exactly once', async (
     await s.runFor(500);
     assert.deepEqual(await chasePosts(s, 1), ['ready', 'gone', 'done']);
     // The chase over, he stands up from his sit and his life goes on.
-    for (let i = 0; i < 20 && (await s.state()).task !== 'life'; i++) await s.runFor(250);
-    assert.equal((await s.state()).task, 'life');
+    await s.waitFor(async () => (await s.state()).task === 'life', 5000, 250, 'his life again');
   });
 });
 
@@ -104,10 +103,7 @@ test('chaser: a runner who stays on her branch is met at the top nearest her aft
     await s.runFor(300);
     assert.deepEqual(await chasePosts(s, 1), ['ready']);
     await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s) });
-    for (let i = 0; i < 120 && !(await chasePosts(s, 1)).includes('near'); i++) {
-      await peers();
-      await s.runFor(250);
-    }
+    await s.waitFor(async () => { await peers(); return (await chasePosts(s, 1)).includes('near'); }, 30000, 250, 'near');
     const lines = (await s.logs()).slice(from);
     const foot = lines.findIndex((l) => / the chase: no surface under her, he meets her at window 11$/.test(l));
     assert.ok(foot >= 0, lines.join('\n'));
@@ -139,10 +135,7 @@ test('chaser: when no way of his reaches the top nearest her, he meets her from 
     await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s) });
     await s.runFor(300);
     await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s) });
-    for (let i = 0; i < 120 && !(await chasePosts(s, 1)).includes('near'); i++) {
-      await peers();
-      await s.runFor(250);
-    }
+    await s.waitFor(async () => { await peers(); return (await chasePosts(s, 1)).includes('near'); }, 30000, 250, 'near');
     const lines = (await s.logs()).slice(from);
     assert.ok(lines.some((l) => / the chase: no surface under her, he meets her from the floor$/.test(l)), lines.join('\n'));
     assert.ok(!lines.some((l) => /jump: |climb/.test(l)), lines.join('\n'));
@@ -159,8 +152,7 @@ test('runner: a leave before he is seated, then an end mid-leap: he lands first,
     await s.call('chaseOrder', { id: 3, role: 'runner', peer: 'cat-tufton', op: 'leave', at: (await now(s)) + 300 });
     const leapAt = await s.mark();
     await s.until(/leap: to window 1[12]/, from, 10000);
-    for (let i = 0; i < 40 && (await s.state()).support !== 'air'; i++) await s.runFor(50);
-    assert.equal((await s.state()).support, 'air', 'airborne');
+    await s.waitFor(async () => (await s.state()).support === 'air', 2000, 50, 'airborne');
     await s.call('chaseOrder', { id: 3, role: 'runner', peer: 'cat-tufton', op: 'end', at: await now(s) });
     await s.runFor(50);
     assert.deepEqual(await chasePosts(s, 3), ['ready', 'gone'], 'no done while in the air');
@@ -183,21 +175,14 @@ test('chaser: an end while he goes up to her lets him land, then done, and he st
     await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s) });
     await s.runFor(300);
     await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s) });
-    for (let i = 0; i < 400 && (await s.state()).support !== 'air'; i++) {
-      await peers();
-      await s.runFor(50);
-    }
-    assert.equal((await s.state()).support, 'air', 'on his way up');
+    await s.waitFor(async () => { await peers(); return (await s.state()).support === 'air'; }, 20000, 50, 'on his way up');
     await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'end', at: await now(s) });
     // She goes on to the far end of the top: once landed he does not walk after her.
     rect = [940, 980, 400, 460];
     await s.runFor(50);
     assert.ok(!(await chasePosts(s, 1)).includes('done'), 'no done in the air');
     const from = await s.mark();
-    for (let i = 0; i < 200 && !(await chasePosts(s, 1)).includes('done'); i++) {
-      await peers();
-      await s.runFor(50);
-    }
+    await s.waitFor(async () => { await peers(); return (await chasePosts(s, 1)).includes('done'); }, 10000, 50, 'done');
     await peers();
     await s.runFor(2000);
     const lines = (await s.logs()).slice(from);
@@ -226,10 +211,7 @@ test('steal of his ball: in his hand from the invite, hidden once, when the leav
     await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s), object: 'korrin-ball' });
     await s.runFor(300);
     await s.call('chaseOrder', { id: 1, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s), object: 'korrin-ball' });
-    for (let i = 0; i < 200 && !(await chasePosts(s, 1)).includes('near'); i++) {
-      await peers();
-      await s.runFor(50);
-    }
+    await s.waitFor(async () => { await peers(); return (await chasePosts(s, 1)).includes('near'); }, 10000, 50, 'near');
     assert.deepEqual((await chasePosts(s, 1)).filter((p) => p !== 'head' && p !== 'zap'), ['ready', 'near']);
     assert.deepEqual((await stolen()).map((c) => c.slice(0, 2)), [['korrin-ball', true]], 'in his hand until the leave');
     const at = (await now(s)) + 350;
@@ -254,7 +236,7 @@ test('runner: an end in the wind-up, before he is airborne, cancels the leap', a
   await withKorrin(TWO_TOPS, async (s) => {
     const { start } = await readyRunner(s, 4);
     await s.call('chaseOrder', { id: 4, role: 'runner', peer: 'cat-tufton', op: 'leave', at: (await now(s)) + 300 });
-    for (let i = 0; i < 200 && (await s.state()).mode !== 'dash'; i++) await s.runFor(20);
+    await s.waitFor(async () => (await s.state()).mode === 'dash', 4000, 20, 'winding up');
     assert.equal((await s.state()).support, 'win', 'winding up, still on his top');
     await s.call('chaseOrder', { id: 4, role: 'runner', peer: 'cat-tufton', op: 'end', at: await now(s) });
     await s.runFor(1500);
@@ -283,10 +265,7 @@ test('chaser: a jump across refused for want of room beside the runner is waited
     await s.call('chaseOrder', { id: 6, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s) });
     await s.runFor(300);
     await s.call('chaseOrder', { id: 6, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s) });
-    for (let i = 0; i < 80 && !(await chasePosts(s, 6)).includes('failed'); i++) {
-      await peers();
-      await s.runFor(250);
-    }
+    await s.waitFor(async () => { await peers(); return (await chasePosts(s, 6)).includes('failed'); }, 20000, 250, 'failed');
     const lines = (await s.logs()).slice(from);
     assert.ok(lines.some((l) => / chase 6: dropped \(no route\), failed$/.test(l)), lines.join('\n'));
     assert.ok(lines.filter((l) => /jump: no room beside another pet there$/.test(l)).length > 20, lines.join('\n'));

@@ -97,14 +97,7 @@ test('the stage\'s own words are not the user\'s pick; the quiet holds his words
 });
 
 // Polls his state every 20 ms of page time until ok(state), up to ms.
-async function waitState(s, ok, ms = 10000) {
-  for (let t = 0; t <= ms; t += 20) {
-    const st = await s.state();
-    if (ok(st)) return st;
-    await s.runFor(20);
-  }
-  assert.fail(`no such state: ${JSON.stringify(await s.state())}`);
-}
+const waitState = (s, ok, ms = 10000) => s.waitFor(async () => { const st = await s.state(); return ok(st) && st; }, ms, 20, `no such state (${ok})`);
 
 test('in the air of his own jump a word is "busy: leaping"; on the wall of his wall run it is "busy: wall", and climb says nothing', async () => {
   await withKorrin({ windows: WINDOWS }, async (s) => {

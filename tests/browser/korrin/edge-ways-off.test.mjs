@@ -6,9 +6,12 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { withKorrin, win } from './korrin-session.mjs';
 
+// The bones his soles are read from.
+const SOLES = ['L_Foot', 'R_Foot', 'L_ToeBase', 'R_ToeBase'];
+
 // Each drawn frame: the phase, the holder's roll, his body axis (pelvis to head) and soles.
 async function record(s) {
-  await s.korrin(() => {
+  await s.korrin((soles) => {
     const K = window.__korrin;
     K.rec = [];
     const render = K.view.render;
@@ -17,20 +20,14 @@ async function record(s) {
       const a = p('Pelvis'), h = p('Head');
       K.rec.push({
         t: K.body.clock, phase: K.edge.phase, mode: K.body.mode, axis: Math.atan2(-(h.x - a.x), h.y - a.y), pel: [a.x, a.y],
-        soles: ['L_Foot', 'R_Foot', 'L_ToeBase', 'R_ToeBase'].map((n) => { const v = p(n); return [v.x, v.y]; }),
+        soles: soles.map((n) => { const v = p(n); return [v.x, v.y]; }),
       });
       render();
     };
-  });
+  }, SOLES);
 }
 const frames = (s) => s.korrin(() => window.__korrin.rec);
-async function untilPhase(s, phase) {
-  for (let i = 0; i < 400; i++) {
-    if ((await s.korrin(() => window.__korrin.edge.phase)) === phase) return;
-    await s.runFor(50);
-  }
-  assert.fail(`never in phase ${phase}`);
-}
+const untilPhase = (s, phase) => s.waitFor(async () => (await s.korrin(() => window.__korrin.edge.phase)) === phase, 20000, 50, `phase ${phase}`);
 // No jump of the drawn pose between two frames: the pelvis, and the body axis (mod a turn).
 function smooth(rec, what) {
   for (let i = 1; i < rec.length; i++) {

@@ -28,6 +28,16 @@ export async function withKorrin({ screen = SCREEN, windows = [], seed = 7 } = {
       }
       assert.fail(`no line ${re} in:\n${(await s.logs()).slice(from).join('\n')}`);
     };
+    // A wait for fn() (a read of the page) to give something truthy, in page time: runFor steps
+    // of step ms, ms at most. Returns what fn gave; fails naming what when it never does.
+    s.waitFor = async (fn, ms = 10000, step = 50, what = 'the wait') => {
+      for (let t = 0; t <= ms; t += step) {
+        const v = await fn();
+        if (v) return v;
+        await s.runFor(step);
+      }
+      assert.fail(`${what}: not so within ${ms} ms of page time`);
+    };
     s.state = () => s.korrin(() => {
       const K = window.__korrin;
       return { x: K.body.pos.x, y: K.body.pos.y, support: K.body.support && K.body.support.kind, id: K.body.support && K.body.support.id, mode: K.body.mode, clip: K.current, task: K.core.runner.name };
