@@ -44,13 +44,13 @@ test('the leap onto a top whose side stands just inward of his soles goes over t
     await s.call('korrinCommand', 'edge right');
     await s.until(/edge: up the right screen edge/, from);
     await untilPhase(s, 'up');
-    for (let i = 0; i < 60 && (await s.state()).y < 150; i++) await s.runFor(50);
+    await s.waitFor(async () => (await s.state()).y >= 150, 3000, 50, 'up the edge');
     // A window whose side stands between his soles (on the edge) and his pelvis, its top kept
     // 115 pt over his feet each frame until he picks it: the hardest leap, from well below the
     // top and right beside its side.
-    const side = await s.korrin(() => {
+    const side = await s.korrin((bones) => {
       const K = window.__korrin;
-      const soles = Math.min(...['L_Foot', 'R_Foot', 'L_ToeBase', 'R_ToeBase'].map((n) => K.bones[n].getWorldPosition(K.bones[n].position.clone()).x));
+      const soles = Math.min(...bones.map((n) => K.bones[n].getWorldPosition(K.bones[n].position.clone()).x));
       const x = Math.round((K.body.pos.x + soles) / 2);
       const render = K.view.render;
       K.view.render = () => {
@@ -58,7 +58,7 @@ test('the leap onto a top whose side stands just inward of his soles goes over t
         render();
       };
       return x;
-    });
+    }, SOLES);
     await record(s);
     const line = await s.until(/edge: leap onto window 11 at x \d+ y \d+$/, from, 2000);
     const top = Number(line.match(/ y (\d+)$/)[1]);
