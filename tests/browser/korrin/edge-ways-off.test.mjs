@@ -45,13 +45,14 @@ test('the leap onto a top whose side stands just inward of his soles goes over t
     await s.until(/edge: up the right screen edge/, from);
     await untilPhase(s, 'up');
     await s.waitFor(async () => (await s.state()).y >= 150, 3000, 50, 'up the edge');
-    // A window whose side stands between his soles (on the edge) and his pelvis, its top kept
-    // 115 pt over his feet each frame until he picks it: the hardest leap, from well below the
-    // top and right beside its side.
+    // A window whose side stands 2 pt inward of his soles (on the edge), its top kept 115 pt
+    // over his feet each frame until he picks it: the hardest leap, from well below the top and
+    // right beside its side, where his soles would cut 2 to 3 pt into its body without the
+    // window-side guard.
     const side = await s.korrin((bones) => {
       const K = window.__korrin;
       const soles = Math.min(...bones.map((n) => K.bones[n].getWorldPosition(K.bones[n].position.clone()).x));
-      const x = Math.round((K.body.pos.x + soles) / 2);
+      const x = Math.floor(soles) - 2;
       const render = K.view.render;
       K.view.render = () => {
         if (K.edge.phase === 'up') window.korrinWindows([{ id: 11, x0: 300, x1: x, top: Math.round(K.body.pos.y + 115), bottom: 60, app: '' }]);
