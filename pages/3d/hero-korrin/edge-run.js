@@ -4,8 +4,8 @@
 // the queued "edge" command. The plan and the geometry are edge-plan.js's.
 import * as THREE from '../lib/three.module.js';
 import { clamp } from '../companion/segments.js';
-import { planFlight, clipScale } from './travel-flight.js';
-import { PX, WALL, HIPWALL, PUSH, JUMP, LIFE_YAW } from './travel-constants.js';
+import { planFlight, pushOffX } from './travel-flight.js';
+import { PX, WALL, PUSH, LIFE_YAW } from './travel-constants.js';
 import { edgePlan, edgeLine, downOpen, edgeDropLanding, edgeLeapPick, cornerHop, hopPlace, sig, screenKey, edgeQueue, queueExpired, edgeDue, edgeNextAt, edgeRetryAt, targetLost, soleOvershoot, rollFrom, screenSides, EDGE } from './edge-plan.js';
 import { FOOT_BONES } from './korrin-feet.js';
 import { EDGE_LOOK } from './edge-look.js';
@@ -181,7 +181,7 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
     // rolling back upright.
     E.phase = 'push';
     const [lo2, hi2] = core.bounds();
-    let x = clamp(plan.farX + plan.f * (HIPWALL * S() + PUSH.out * PX), lo2, hi2);
+    let x = clamp(pushOffX(plan.farX, plan.f, S()), lo2, hi2);
     if (apart()) {
       // No clear x: he lands where he pushes off, on a spot that is not his to claim.
       const c = apart().spot(x, core.scr.floor, lo2, hi2);
@@ -206,16 +206,13 @@ export function installEdge(K, { rnd = Math.random, win = typeof window !== 'und
   // pelvis), vs (his vertical speed now), share, face, wall}.
   function* edgeFly(t, plan, o) {
     const T = K.travel;
-    const k = o.face > 0 ? 1 : 0;
-    const end = K.M && K.M.JTD && Array.isArray(K.M.JTD[k]) ? { x: K.M.JTD[k][0], y: K.M.JTD[k][1] } : { x: 0, y: 0.5 * PX };
+    const end = T.landEnd(o.face);
     const a0 = rollFrom(holder().rotation.z, T.bodyAxis());
-    K.play('jump', 0.15);
-    const j = K.actions.jump;
-    if (j) j.time = JUMP.takeoff;
+    const scaleTo = T.fromTakeoff();
     const from = T.pelvisWorld();
     const to = { x: t.x + end.x, y: t.y + end.y };
     const fp = planFlight({ from, vs: o.vs || 0, to, ...(Number.isFinite(o.V) ? { V: o.V } : { apex: Math.max(from.y, to.y) + o.over }) });
-    if (j) j.setEffectiveTimeScale(clipScale(JUMP.takeoff, JUMP.touchdown, fp.T));
+    scaleTo(fp.T);
     body.mode = 'dash';
     body.support = { kind: 'air' };
     body.face = o.face;

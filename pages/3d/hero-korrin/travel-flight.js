@@ -3,7 +3,7 @@
 // land exactly on the target. Also the corner jump at the top of a wall run, the wall run's end
 // phase, the dash's hop, the hop off a ledge, the settle after a cut dash and the drag pendulum.
 // Pure.
-import { G, PX, FLY, CORNER, XOUT } from './travel-constants.js';
+import { G, PX, FLY, CORNER, XOUT, HIPWALL, PUSH } from './travel-constants.js';
 
 const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 export const smoothstep = (x) => { const u = clamp(x, 0, 1); return u * u * (3 - 2 * u); };
@@ -166,6 +166,10 @@ const turnBy = (x, y, a) => ({ x: x * Math.cos(a) - y * Math.sin(a), y: x * Math
 export const grabLocal = (grab, holder, roll) => turnBy(grab.x - holder.x, grab.y - holder.y, -roll);
 export const holderUnder = (hand, local, roll) => { const o = turnBy(local.x, local.y, roll); return { x: hand.x - o.x, y: hand.y - o.y }; };
 export const rightingRoll = (roll0, t) => Math.atan2(Math.sin(roll0), Math.cos(roll0)) * (1 - smoothstep(t / RIGHT_S));
+
+// The landing x of a push-off from the bottom of a wall at wallX, out (+1 to the right): the
+// hip's distance from the wall (HIPWALL at model scale s) and 0.45 PX on.
+export const pushOffX = (wallX, out, s) => wallX + out * (HIPWALL * s + PUSH.out * PX);
 
 // The sole guard of a flight: how far to move the holder this frame so no sole or toe (soles:
 // [x, y] points) is inside a window's body below its side's top (wall {x, out, top}: the side's

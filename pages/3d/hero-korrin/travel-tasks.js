@@ -14,8 +14,8 @@
 import { clamp } from '../companion/segments.js';
 import { stagePoint } from '../companion/page.js';
 import { armLock, FOOT_BONES } from './korrin-feet.js';
-import { PX, LIFE_YAW, JUMP, FLY, CORNER, WALL, LIP, TOPF, DOWN0, HIPWALL, PUSH, RECORDS, cornerX } from './travel-constants.js';
-import { planFlight, holderAt, clipScale, cornerJump, wallRunPhase, wallSide, dashPath, settleTime, dragStep, dragLength, easeHand, throwSpeed, rollAt, planWeight, grabLocal, holderUnder, rightingRoll, soleGuard } from './travel-flight.js';
+import { PX, LIFE_YAW, JUMP, FLY, CORNER, WALL, LIP, TOPF, DOWN0, PUSH, RECORDS, cornerX } from './travel-constants.js';
+import { planFlight, holderAt, clipScale, pushOffX, cornerJump, wallRunPhase, wallSide, dashPath, settleTime, dragStep, dragLength, easeHand, throwSpeed, rollAt, planWeight, grabLocal, holderUnder, rightingRoll, soleGuard } from './travel-flight.js';
 import {
   pickUp, takeOffSpot, pickZip, pickLeap, pickClimb, roomAhead, landTier, landClip, lipStop, lipRange, nearerEnd, jumpDownX, downSide,
   dashPlan, dashSide, powerClock, downClock, upWay, windowLifeChoice, awayChoice, landRange, chillWays, LOOKS, FLOOR_SIT,
@@ -192,6 +192,17 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
   // ---------------------------------------------------------------------------------------------
   // Flights
 
+  // The pelvis over the soles at a jump's touchdown, facing face (measured from his clip).
+  const landEnd = (face) => pair(K.M && K.M.JTD && K.M.JTD[k01(face)], { x: 0, y: 0.5 * PX });
+  // The jump clip from its take-off, for a flight with no crouch before it; the returned
+  // function time-scales it to touch down at the end of a flight of T seconds.
+  function fromTakeoff() {
+    K.play('jump', 0.15);
+    const j = act('jump');
+    if (j) j.time = JUMP.takeoff;
+    return (T) => { if (j) j.setEffectiveTimeScale(clipScale(JUMP.takeoff, JUMP.touchdown, T)); };
+  }
+
   // The placement of a flight, run each frame after the mixer: the pelvis on the planned path,
   // handing over to the clip near the end, his soles and toes kept below the ceiling (and out
   // of a window's side when asked). o: {end (pelvis over the soles at touchdown), weight,
@@ -327,7 +338,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     K.play('jump', 0.2);
     const vs = yield* crouch();
     K.lock = null;
-    const end = pair(K.M && K.M.JTD && K.M.JTD[k01(body.face)], { x: 0, y: 0.5 * PX });
+    const end = landEnd(body.face);
     const from = pelvisWorld();
     const to = { x: target.x + end.x, y: target.y + end.y };
     const down = dy < -0.3 * PX;
@@ -650,13 +661,11 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
       yield* core.fall(side * 0.5 * PX, 'jumped off the bottom of the window', 0);
       return false;
     }
-    K.play('jump', 0.15);
-    const j = act('jump');
-    if (j) j.time = JUMP.takeoff;
-    const end = pair(K.M && K.M.JTD && K.M.JTD[k01(side)], { x: 0, y: 0.5 * PX });
-    const lx = clamp(wx - side * WALL * S() + side * (HIPWALL * S() + PUSH.out * PX), ...core.bounds());
+    const scaleTo = fromTakeoff();
+    const end = landEnd(side);
+    const lx = clamp(pushOffX(wx - side * WALL * S(), side, S()), ...core.bounds());
     const pf = planFlight({ from: pelvisWorld(), vs: 0, to: { x: lx + end.x, y: floor + end.y }, V: PUSH.hop });
-    if (j) j.setEffectiveTimeScale(clipScale(JUMP.takeoff, JUMP.touchdown, pf.T));
+    scaleTo(pf.T);
     body.face = side;
     body.yawTo = side * (Math.PI / 2 - 0.3);
     const f2b = flightOf(pf, { end, roll: { a0: bodyAxis(), a1: 0, u0: 0, u1: 0.8 } });
@@ -960,7 +969,7 @@ export function installTravel(K, { rnd = Math.random, win = typeof window !== 'u
     comeDown: (reason) => comeDown(reason),
     released: (at) => { if (!K.dragRelease() && K.lifeChecks.click) K.lifeChecks.click(at); },
   });
-  Object.assign(T, { goTo, turnTo, land, jump, goUp, comeDown, zipOrLook, leap, climb, down, dash, settle, dragged, sitSpell, ledgeSitDown, windowLife, awayStep, pickClimb: findClimb, flightOf, arrive, pelvisWorld, bodyAxis });
+  Object.assign(T, { goTo, turnTo, land, jump, goUp, comeDown, zipOrLook, leap, climb, down, dash, settle, dragged, sitSpell, ledgeSitDown, windowLife, awayStep, pickClimb: findClimb, flightOf, arrive, pelvisWorld, bodyAxis, landEnd, fromTakeoff });
   K.goTo = goTo;
   K.turnTo = turnTo;
   return T;
