@@ -85,28 +85,31 @@ test('Korrin on the real stage', async (t) => {
     assert.ok(box.x0 < 0.35 * W + 60 && box.x1 > 0.35 * W - 60, `drawn at x ${box.x0}..${box.x1}`);
   });
 
-  // He strolls now and then, and his scarf and hair sway: a corner is pressed only once the
-  // stage took the pointer there (his posted box covers it) and a fresh shot still has his
-  // drawn pixels' corner at that point. Every wait is bounded: a program that died or draws
-  // nothing fails here instead of hanging the run.
+  // He strolls now and then, his scarf and hair sway and he looks at the pointer: a corner is
+  // pressed only once the stage took the pointer there (his posted box covers it) and a fresh
+  // shot still has his drawn pixels' corner at that point (within 3 px: his box's margins are
+  // far wider). Every wait is bounded: a program that died or draws nothing fails here instead
+  // of hanging the run.
   await t.test('a press on each corner of his drawn pixels reaches his page; one beside him the window below', async () => {
     const stage = (await s.xdotool('search', '--name', '^Wobblin stage$')).trim().split('\n')[0];
     const presses = async () => (await log()).split('\n').filter((l) => /hero-korrin: [\d.]+ press button 2: menu/.test(l)).length;
     for (const corner of ['top left', 'top right', 'bottom left', 'bottom right']) {
       const at = (b) => [corner.endsWith('left') ? b.x0 + 1 : b.x1 - 1, corner.startsWith('top') ? b.y0 + 1 : b.y1 - 1];
+      const tries = [];
       await waitFor(async () => {
         const shown = await shownWindows(s);
         const active = await activeWindow(s);
         const b = changed(ref, await shot(s, 'korrin-a.png'));
-        if (b.n <= 400) return false;
+        if (b.n <= 400) return !tries.push(`${b.n} pixels of him`);
         const [x, y] = at(b);
         const before = await presses();
         await s.xdotool('mousemove', x, y);
-        if (!(await s.stageTakesPointer(stage, { timeout: 5000 }))) return false; // he set off before the stage took it
+        // He set off before the stage took the pointer, or meanwhile.
+        if (!(await s.stageTakesPointer(stage, { timeout: 5000 }))) return !tries.push(`the pointer not taken at ${x},${y}`);
         const [ax, ay] = at(changed(ref, await shot(s, 'korrin-b.png')));
-        if (Math.abs(ax - x) > 1 || Math.abs(ay - y) > 1) return false; // he set off meanwhile
+        if (Math.abs(ax - x) > 3 || Math.abs(ay - y) > 3) return !tries.push(`the corner went from ${x},${y} to ${ax},${ay}`);
         await s.xdotool('click', 3);
-        const ok = await waitFor(async () => (await presses()) > before, { timeout: 5000, what: `the press at ${x},${y}` }).then(() => true, () => false);
+        const ok = await waitFor(async () => (await presses()) > before, { timeout: 5000, what: `the press at ${x},${y}` }).then(() => true, () => !tries.push(`no press line for ${x},${y}`));
         await sleep(400); // a menu that opened shows by then
         const after = await shownWindows(s);
         if (ok) {
@@ -119,7 +122,8 @@ test('Korrin on the real stage', async (t) => {
           await waitFor(async () => (await shownWindows(s)).length <= shown.length, { what: 'the desktop menu to go' });
         }
         return ok;
-      }, { timeout: 60000, what: `a press on his ${corner} corner reaching his page` });
+      }, { timeout: 60000, what: `a press on his ${corner} corner reaching his page` })
+        .catch(async (err) => { throw new Error(`${err.message}:\n${tries.join('\n')}\n${(await log()).split('\n').slice(-20).join('\n')}`); });
     }
     await s.xdotool('mousemove', 190, 700);
     await s.stageTakesPointer(stage, { taken: false });

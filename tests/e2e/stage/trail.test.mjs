@@ -4,7 +4,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { Session, waitFor, sleep } from '../harness/index.mjs';
+import { Session, waitFor } from '../harness/index.mjs';
 
 const run = promisify(execFile);
 const W = 1440;
@@ -76,12 +76,14 @@ test('a walk under a compositor leaves no copies behind, and missing pages show 
       },
       { timeout: 90000, interval: 500, what: 'Korrin to walk further than he is wide' },
     );
-    await sleep(1500);
-    // On a busy machine a shot can come while his frame is not drawn: the next one that has him.
-    const after = await waitFor(async () => drawnBox(await grab(s)), { timeout: 20000, interval: 250, what: 'him drawn after the walk' });
-    assert.ok(
-      width(after) < width(standing) + 120,
-      `drawn ${JSON.stringify(after)} after a walk from ${JSON.stringify(standing)}:\n${await log()}`,
-    );
+    // Copies left behind stay where they were drawn: a shot with only him drawn shows there are
+    // none. His dash's sparks, a flying prop and, on a busy machine, a shot taken while his frame
+    // is not drawn come and go.
+    let after = null;
+    await waitFor(async () => {
+      after = drawnBox(await grab(s));
+      return after && width(after) < width(standing) + 120;
+    }, { timeout: 30000, interval: 500, what: 'a shot with only him drawn' })
+      .catch(async (err) => { throw new Error(`${err.message}: drawn ${JSON.stringify(after)} after a walk from ${JSON.stringify(standing)}:\n${await log()}`); });
   });
 });
