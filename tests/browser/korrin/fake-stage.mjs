@@ -32,8 +32,8 @@ export const launch = () => chromium.launch({
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
 });
 
-// Opens the fake stage; the page clock is Playwright's, flowing while Korrin loads (that takes
-// real time), then paused and moved only by runFor, so a busy machine sees the same frames.
+// Opens the fake stage; the page clock is Playwright's, paused from the start and moved only by
+// runFor, so a busy machine sees the same frames (and the same random draws) as an idle one.
 export async function openStage(browser, server, { seed = 7, viewport = { width: 1280, height: 800 } } = {}) {
   const context = await browser.newContext({ viewport });
   await context.addInitScript(`(() => { let a = ${seed}; Math.random = () => { a = (a + 0x6d2b79f5) >>> 0; let t = a; t = Math.imul(t ^ (t >>> 15), t | 1); t ^= t + Math.imul(t ^ (t >>> 7), t | 61); return ((t ^ (t >>> 14)) >>> 0) / 4294967296; }; })();`);
@@ -41,30 +41,19 @@ export async function openStage(browser, server, { seed = 7, viewport = { width:
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error' || /Content Security Policy/i.test(m.text())) problems.push(m.text()); });
-  await page.clock.install({ time: Date.UTC(2026, 4, 4, 9) });
+  const start = Date.UTC(2026, 4, 4, 9);
+  await page.clock.install({ time: start });
+  await page.clock.pauseAt(start + 1000);
   await page.goto(`http://127.0.0.1:${server.address().port}/test/fake-stage.html`);
   const posts = (name) => page.evaluate((n) => window.__posts.filter((p) => !n || p.name === n), name);
   const logs = async () => (await posts('log')).map((p) => p.v);
   const call = (fn, ...args) => page.evaluate(([f, a]) => window.__call(f, ...a), [fn, args]);
   const korrin = (fn, arg) => page.frames().find((f) => f.url().includes('hero-korrin')).evaluate(fn, arg);
-  // Pauses the flowing clock a little ahead of its time now; a busy machine may pass that mark
-  // before the pause arrives, then once more further ahead.
-  async function pauseSoon() {
-    for (let ahead = 20; ; ahead *= 4) {
-      try {
-        return await page.clock.pauseAt(await page.evaluate((ms) => Date.now() + ms, ahead));
-      } catch (err) {
-        if (!/to the past/.test(String(err)) || ahead > 5000) throw err;
-      }
-    }
-  }
-  // Runs the page clock until Korrin posted "ready" (his loading takes real time too).
+  // Runs the page clock in 100 ms steps until Korrin posted "ready": his loading takes real time
+  // too, waited for between the steps (generously: a busy machine loads slowly).
   async function ready() {
-    for (let i = 0; i < 150; i++) {
-      if ((await posts('ready')).length) {
-        await pauseSoon();
-        return;
-      }
+    for (const end = Date.now() + 60000; Date.now() < end; ) {
+      if ((await posts('ready')).length) return;
       await page.clock.runFor(100);
       await new Promise((ok) => setTimeout(ok, 100));
     }

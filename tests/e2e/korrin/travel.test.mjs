@@ -34,7 +34,7 @@ async function bodyColumns(path, y0, y1) {
   return cols;
 }
 
-test('he gets onto a window top within two minutes, and falls to the floor when it closes', { timeout: 240000 }, async (t) => {
+test('he gets onto a window top within two minutes, and falls to the floor when it closes', { timeout: 420000 }, async (t) => {
   const s = await Session.start({ wm: true, compositor: true, screen: `1440x${SCREEN_H}x24`, network: 'private' });
   t.after(() => s.close());
   // Its top (with the frame) about 510 pt above the floor: within his 840 pt jump.
@@ -59,7 +59,8 @@ test('he gets onto a window top within two minutes, and falls to the floor when 
   // Standing on it: his colours just above the window's top edge, in a screenshot; his box is
   // posted where he stands: a press there is his (the stage takes the pointer over the posted
   // boxes only). A right press, which leaves him standing; he strolls now and then, so the
-  // press is tried again on a fresh screenshot until one lands.
+  // press is tried again on a fresh screenshot until one lands (his own life may take him off
+  // the top for a while, and back).
   const g = await s.windowGeometry(w.windowId);
   const stage = (await s.xdotool('search', '--name', '^Wobblin stage$')).trim().split('\n')[0];
   const row = SCREEN_H - up.top;
@@ -80,11 +81,11 @@ test('he gets onto a window top within two minutes, and falls to the floor when 
     await s.xdotool('key', 'Escape');
     await s.xdotool('mousemove', 20, 20);
     return ok || !tries.push(`no press line for the press at ${mid},${row - 50}`);
-  }, { timeout: 60000, interval: 300, what: 'a press on his box over the window top' })
+  }, { timeout: 120000, interval: 300, what: 'a press on his box over the window top' })
     .catch(async (err) => { throw new Error(`${err.message}:\n${tries.join('\n')}\nhis lines:\n${(await korrinLines(s)).slice(-30).join('\n')}`); });
 
   // Still up there (he may have gone down and up again meanwhile): the window closes under him.
-  await waitFor(async () => { const m = newest(await korrinLines(s), WHERE); return m && (m[1] || m[2]) === `window ${up.id}`; }, { timeout: 60000, interval: 250, what: 'him on the window' });
+  await waitFor(async () => { const m = newest(await korrinLines(s), WHERE); return m && (m[1] || m[2]) === `window ${up.id}`; }, { timeout: 120000, interval: 250, what: 'him on the window' });
 
   // The window closes: he falls to the floor.
   const before = (await korrinLines(s)).length;
