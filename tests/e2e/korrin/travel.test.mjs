@@ -85,7 +85,8 @@ test('he gets onto a window top within two minutes, and falls to the floor when 
     .catch(async (err) => { throw new Error(`${err.message}:\n${tries.join('\n')}\nhis lines:\n${(await korrinLines(s)).slice(-30).join('\n')}`); });
 
   // Still up there (he may have gone down and up again meanwhile): the window closes under him.
-  await waitFor(async () => { const m = newest(await korrinLines(s), WHERE); return m && (m[1] || m[2]) === `window ${up.id}`; }, { timeout: 120000, interval: 250, what: 'him on the window' });
+  await waitFor(async () => { const m = newest(await korrinLines(s), WHERE); return m && (m[1] || m[2]) === `window ${up.id}`; }, { timeout: 120000, interval: 250, what: 'him on the window' })
+    .catch(async (err) => { throw new Error(`${err.message}; his last lines:\n${(await korrinLines(s)).slice(-30).join('\n')}`); });
 
   // The window closes: he falls to the floor.
   const before = (await korrinLines(s)).length;
