@@ -136,7 +136,14 @@ export class Session {
   // marker port is the session's alone and no lock is taken; needs root, else the lock is)
   static async start(options = {}) {
     const s = new Session();
-    await s.#start(options);
+    // A start that fails half-way stops what it started: a lock holder left behind would stall
+    // every later exclusive session.
+    try {
+      await s.#start(options);
+    } catch (err) {
+      await s.close();
+      throw err;
+    }
     return s;
   }
 

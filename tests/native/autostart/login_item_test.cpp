@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "../host/temp_home.h"
-#include "../host/wait_until.h"
+#include "../support/wait_until.h"
 #include "common/files.h"
 #include "main/entry_points.h"
 

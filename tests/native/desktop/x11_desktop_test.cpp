@@ -145,11 +145,13 @@ TEST_F(X11DesktopTest, ButtonsAndIdleTimes) {
 
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_GE(desk->seconds_since_key(), 0.3);
+  // The server measures the idle time when it answers: stamp after that answer, so the round
+  // trip never counts against the bound.
+  const double idle = desk->seconds_since_input();
   const double since_up =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - before_up).count();
-  const double idle = desk->seconds_since_input();
   EXPECT_GE(idle, 0.25);  // the button went up before the pause
-  EXPECT_LE(idle, since_up + 0.02);  // and no earlier than the stamp (the server counts in ms)
+  EXPECT_LE(idle, since_up + 0.002);  // and no earlier than the stamp (the server counts in ms)
   ASSERT_EQ(XSession::run({"xdotool", "key", "shift"}), 0);
   EXPECT_TRUE(XSession::wait_for([&] { return desk->seconds_since_key() < 0.2; }));
   EXPECT_GE(desk->seconds_since_input(), 0.0);

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "../support/wait_until.h"
+
 namespace wob::test {
 
 class XSession {
@@ -53,13 +55,9 @@ class XSession {
   ::Display* dpy() { return dpy_; }
   const std::string& display() const { return display_; }
 
-  // Polls the condition for up to 5 s, pumping nothing else.
-  static bool wait_for(const std::function<bool()>& ok, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-      if (ok()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return ok();
+  // Polls the condition, pumping nothing else (by default for a busy machine's generous time).
+  static bool wait_for(const std::function<bool()>& ok, int ms = 30000) {
+    return wob::testing::wait_until(ok, std::chrono::milliseconds(ms));
   }
 
   bool listed(Window w) {

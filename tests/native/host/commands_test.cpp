@@ -14,7 +14,7 @@
 #include "main/process_state.h"
 #include "stage/cast_state.h"
 #include "temp_home.h"
-#include "wait_until.h"
+#include "../support/wait_until.h"
 
 namespace wob {
 namespace {

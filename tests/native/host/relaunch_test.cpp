@@ -8,7 +8,7 @@
 #include "common/files.h"
 #include "shell/fake/fake_app.h"
 #include "temp_home.h"
-#include "wait_until.h"
+#include "../support/wait_until.h"
 
 namespace wob {
 namespace {

@@ -7,7 +7,7 @@
 #include "tray_texts.h"
 #include "main/process_state.h"
 #include "stage/cast_state.h"
-#include "wait_until.h"
+#include "../support/wait_until.h"
 
 namespace wob {
 namespace {
