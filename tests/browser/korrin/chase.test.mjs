@@ -14,10 +14,7 @@ const TWO_TOPS = { windows: [win(11, 200, 600, 400, 100), win(12, 760, 1200, 420
 // Up on a top by his own jump, then invited as chase id's runner until he says ready (up to 10 s).
 async function readyRunner(s, id) {
   const from = await s.mark();
-  await s.call('korrinCommand', 'jump');
-  await s.until(/land: /, from, 20000);
-  await s.runFor(500);
-  const start = await s.state();
+  const start = await s.jumpUp(500);
   await s.call('chaseOrder', { id, role: 'runner', peer: 'cat-tufton', op: 'invite', at: await now(s) });
   await s.waitFor(async () => (await chasePosts(s, id)).includes('ready'), 10000, 100, 'ready');
   return { from, start };
@@ -251,17 +248,13 @@ test('runner: an end in the wind-up, before he is airborne, cancels the leap', a
 
 test('chaser: a jump across refused for want of room beside the runner is waited out and, past 20, the chase is dropped', { timeout: 120000 }, async () => {
   await withKorrin({ windows: [win(11, 100, 500, 300, 100)] }, async (s) => {
-    let from = await s.mark();
-    await s.call('korrinCommand', 'jump');
-    await s.until(/land: /, from, 20000);
-    await s.runFor(800);
-    assert.equal((await s.state()).id, 11);
+    assert.equal((await s.jumpUp(800)).id, 11);
     // A narrow top beside his, the runner's box over all of it: the jump across finds no room.
     await s.call('korrinWindows', [win(11, 100, 500, 300, 100), win(12, 600, 800, 300, 100)]);
     const peers = () => s.call('apartPeers', [{ name: 'bluebird', rect: [560, 840, 300, 400], goal: null, since: 0, claimT: 0 }]);
     await peers();
     await s.runFor(300);
-    from = await s.mark();
+    const from = await s.mark();
     await s.call('chaseOrder', { id: 6, role: 'chaser', peer: 'bluebird', op: 'invite', at: await now(s) });
     await s.runFor(300);
     await s.call('chaseOrder', { id: 6, role: 'chaser', peer: 'bluebird', op: 'go', at: await now(s) });

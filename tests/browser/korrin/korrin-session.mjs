@@ -38,6 +38,14 @@ export async function withKorrin({ screen = SCREEN, windows = [], seed = 7 } = {
       }
       assert.fail(`${what}: not so within ${ms} ms of page time`);
     };
+    // Up on a window top by his own jump word, then settle ms of page time; his state after.
+    s.jumpUp = async (settle) => {
+      const from = await s.mark();
+      await s.call('korrinCommand', 'jump');
+      await s.until(/land: /, from, 20000);
+      await s.runFor(settle);
+      return s.state();
+    };
     s.state = () => s.korrin(() => {
       const K = window.__korrin;
       return { x: K.body.pos.x, y: K.body.pos.y, support: K.body.support && K.body.support.kind, id: K.body.support && K.body.support.id, mode: K.body.mode, clip: K.current, task: K.core.runner.name };

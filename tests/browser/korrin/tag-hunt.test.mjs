@@ -113,16 +113,12 @@ test('Play Tag: after 10 s a breather of 1.5 s walked, its leg ending with it, t
 
 test('Play Tag: down off a top toward Tavish, he waits at the edge while Tavish is too near below', async () => {
   await withKorrin({ windows: [win(11, 40, 440, 300, 100)] }, async (s) => {
-    let from = await s.mark();
-    await s.call('korrinCommand', 'jump');
-    await s.until(/land: /, from, 20000);
-    await s.runFor(800);
-    assert.equal((await s.state()).id, 11);
+    assert.equal((await s.jumpUp(800)).id, 11);
     const h = hunter(s);
     // Close below the right end: no leap keeps him room (the screen's left edge is near), and a
     // landing 2.5 PX + 0.75 PX x (1.16 s + 1.5 s) short of him would be behind the lip.
     h.box = tavishAt(520);
-    from = await s.mark();
+    const from = await s.mark();
     await h.hunt(2);
     await h.until(/the hunt: Tavish is too near below, he waits at the edge$/, from);
     await h.run(2000);
